@@ -22,17 +22,43 @@ namespace {
 struct DecoderState {
     HuffmanModel model;
     DistanceTables distance;
-    uint8_t Window[WindowSize];
-    unsigned WritePos;
     uint32_t BitBuffer;  // 16 bits used, first bit in bit 15
     unsigned BitCount;
     bool InputExhausted;
     uint8_t* input;
     unsigned InPos;  // bytes of the input block consumed
     unsigned InFill;
-    uint8_t* output;
-    unsigned OutPos;  // bytes waiting in the output block
+    // The output block follows the history in one buffer, so a match
+    // copies from wherever its source is, history or block, without a
+    // ring's wrap. Writing the block out moves its last WindowSize bytes
+    // into the history.
+    uint8_t* history;
+    uint8_t* output;  // history + WindowSize
+    unsigned OutPos;  // bytes waiting in the output block; a match may run past its end
 };
+
+// Room past the output block: a match that starts in the block's last byte,
+// rounded up to the 8-byte steps of the copy.
+constexpr unsigned kOutputSlack = MaxMatch + 8;
+
+// Writes the bytes of a decoded symbol at `to`; returns how many.
+inline unsigned PutSymbol(uint8_t* to, int symbol, unsigned distance) {
+    if (symbol < FirstLengthSymbol) {
+        *to = static_cast<uint8_t>(symbol);
+        return 1;
+    }
+    unsigned length = SymbolLength(symbol);
+    const uint8_t* from = to - distance - 1;
+    if (distance + 1 >= 8) {
+        // Every 8-byte step reads bytes already written; a step may write
+        // past the match, where later output lands anyway.
+        for (unsigned k = 0; k < length; k += 8) memcpy(to + k, from + k, 8);
+    } else {
+        // Overlapping: the match repeats what it writes, byte by byte.
+        for (unsigned k = 0; k < length; ++k) to[k] = from[k];
+    }
+    return length;
+}
 
 // A code is at most the tree's depth (22 bits for weights up to 32768) plus
 // 14 distance bits; the block must hold this many bytes past a code's start
@@ -52,18 +78,33 @@ public:
             }
             int symbol = DecodeSymbol();
             if (symbol < 0) return;
-            Emit(symbol, symbol < FirstLengthSymbol ? 0 : DecodeDistance());
+            unsigned distance = symbol < FirstLengthSymbol ? 0 : DecodeDistance();
+            s_.OutPos += PutSymbol(s_.output + s_.OutPos, symbol, distance);
+            if (s_.OutPos > gBlockSlots.OutputBufferSize) WriteFullBlocks();
             if (s_.InputExhausted && s_.BitBuffer == 0x8000) return;
         }
     }
 
+    // The rest of the output, at the end.
     void FlushOutput() {
         uint16_t written;
         gBlockSlots.WriteBlock(s_.output, static_cast<uint16_t>(s_.OutPos), &written);
-        s_.OutPos = 0;
     }
 
 private:
+    // Called once output runs past the block: a block goes out when the
+    // first byte beyond it is there, as a byte-wise writer would send it.
+    // A match may fill more than one small block.
+    void WriteFullBlocks() {
+        const unsigned size = gBlockSlots.OutputBufferSize;
+        do {
+            uint16_t written;
+            gBlockSlots.WriteBlock(s_.output, static_cast<uint16_t>(size), &written);
+            s_.OutPos -= size;
+            memmove(s_.history, s_.history + size, WindowSize + s_.OutPos);
+        } while (s_.OutPos > size);
+    }
+
     bool NextInputByte(uint8_t* byte) {
         if (s_.InPos >= s_.InFill) {
             uint16_t actual = 0;
@@ -123,43 +164,14 @@ private:
         return s_.distance.high[b] * 64u + (v & 63);
     }
 
-    void PutOutputByte(uint8_t byte) {
-        if (s_.OutPos >= gBlockSlots.OutputBufferSize) FlushOutput();
-        s_.output[s_.OutPos++] = byte;
-        s_.Window[s_.WritePos] = byte;
-        s_.WritePos = (s_.WritePos + 1) & WindowMask;
-    }
-
-    void Emit(int symbol, unsigned distance) {
-        if (symbol < FirstLengthSymbol) {
-            PutOutputByte(static_cast<uint8_t>(symbol));
-            return;
-        }
-        // Byte by byte, so a match that overlaps what it writes repeats it.
-        unsigned source = (s_.WritePos - distance - 1) & WindowMask;
-        for (int k = 0, length = SymbolLength(symbol); k < length; ++k)
-            PutOutputByte(s_.Window[(source + k) & WindowMask]);
-    }
-
     // Decodes codes straight from the input block while it holds a margin of
     // bytes (at least one code, since the caller checked the margin), then
     // leaves the reader as the byte-wise reader would be.
     void DecodeDirect() {
         // Output stores may alias anything, so the hot state lives in locals.
         uint8_t* const output = s_.output;
-        uint8_t* const window = s_.Window;
         const unsigned outputSize = gBlockSlots.OutputBufferSize;
-        unsigned outPos = s_.OutPos, writePos = s_.WritePos;
-        auto put = [&](uint8_t byte) {
-            if (outPos >= outputSize) {
-                s_.OutPos = outPos;
-                FlushOutput();
-                outPos = 0;
-            }
-            output[outPos++] = byte;
-            window[writePos] = byte;
-            writePos = (writePos + 1) & WindowMask;
-        };
+        unsigned outPos = s_.OutPos;
 
         uint16_t walk[NodeCount];  // no path is longer than the nodes
         const uint16_t* const childOf[2] = {m_.Child, m_.Child + 1};
@@ -181,22 +193,23 @@ private:
             }
             int symbol = static_cast<int>(n - NodeCount);
             UpdateModelAlongWalk(m_, symbol, walk, used);
-            if (symbol < FirstLengthSymbol) {
-                put(static_cast<uint8_t>(symbol));
-                position += used;
-                continue;
+            unsigned distance = 0;
+            if (symbol >= FirstLengthSymbol) {
+                unsigned b = static_cast<unsigned>(word >> 56);
+                unsigned extra = s_.distance.codeLength[b] - 2u;
+                unsigned low = static_cast<unsigned>((word << 8) >> (64 - extra));
+                distance = s_.distance.high[b] * 64u + (((b << extra) | low) & 63);
+                used += 8 + extra;
             }
-            unsigned b = static_cast<unsigned>(word >> 56);
-            unsigned extra = s_.distance.codeLength[b] - 2u;
-            unsigned low = static_cast<unsigned>((word << 8) >> (64 - extra));
-            unsigned distance = s_.distance.high[b] * 64u + (((b << extra) | low) & 63);
-            position += used + 8 + extra;
-            unsigned source = (writePos - distance - 1) & WindowMask;
-            for (int k = 0, length = SymbolLength(symbol); k < length; ++k)
-                put(window[(source + k) & WindowMask]);
+            position += used;
+            outPos += PutSymbol(output + outPos, symbol, distance);
+            if (outPos > outputSize) {
+                s_.OutPos = outPos;
+                WriteFullBlocks();
+                outPos = s_.OutPos;
+            }
         }
         s_.OutPos = outPos;
-        s_.WritePos = writePos;
         // The last read was a single bit, so the byte-wise reader has fetched
         // every byte up to the one after the current bit's byte.
         s_.InPos = (position + 7) / 8 + 1;
@@ -218,20 +231,24 @@ void Decompress() {
     if (gBlockSlots.OutputBufferSize == 0) gBlockSlots.OutputBufferSize = DefaultBufferSize;
     DecoderState* state = static_cast<DecoderState*>(AllocateOrFail(sizeof(DecoderState)));
     uint8_t* input = static_cast<uint8_t*>(AllocateOrFail(gBlockSlots.InputBufferSize));
-    uint8_t* output = static_cast<uint8_t*>(AllocateOrFail(gBlockSlots.OutputBufferSize));
+    uint8_t* history =
+        static_cast<uint8_t*>(AllocateOrFail(WindowSize + gBlockSlots.OutputBufferSize + kOutputSlack));
     memset(state, 0, sizeof *state);
     BuildDistanceTables(state->distance);
     state->input = input;
-    state->output = output;
+    state->history = history;
+    state->output = history + WindowSize;
     ResetModel(state->model);
-    memset(state->Window, PrefillByte, PrefillLength);
-    state->WritePos = PrefillLength;
+    // What a match may reach before the first byte: the ring the stream was
+    // made with, read from its first write position on.
+    memset(history, 0, MaxMatch);
+    memset(history + MaxMatch, PrefillByte, PrefillLength);
 
     Decoder decoder(*state);
     decoder.Run();
     decoder.FlushOutput();
 
-    Release(output);
+    Release(history);
     Release(input);
     Release(state);
 }
