@@ -2,7 +2,9 @@
 // gzip uses) on the same bytes, like for like: our decoder against zlib's
 // inflate, both in this process; `sfxpack decompress` against `gzip -dc`,
 // both as whole processes. Then the peak memory of sfxpack on a 1 GiB
-// payload and a 200 MB stream. Run: build/native/lzh_bench
+// payload and a 200 MB stream. The decoder's cost per symbol is given in
+// cycles of a clock measured here, beside the plain decoder that follows
+// the format step by step. Run: build/native/lzh_bench
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +19,7 @@
 #include "lzh/encoder.h"
 #include "pack/file_io.h"
 #include "pack/stream_codec.h"
+#include "tests/native/reference_decoder.h"
 
 namespace {
 
@@ -59,6 +62,24 @@ double TimePerRun(Work work) {
         ++runs;
     } while (runs < 3 || Seconds(start) < 1.0);
     return fastest;
+}
+
+// The core clock in GHz, from a chain of dependent additions (one a
+// cycle); 0 where that can't be written.
+double CoreGigahertz() {
+#if defined(__x86_64__) || defined(__i386__)
+    const long additions = 200000000;
+    double fastest = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        auto start = Clock::now();
+        unsigned long sum = 0;
+        for (long i = 0; i < additions; ++i) asm volatile("add $1, %0" : "+r"(sum));
+        fastest = std::min(fastest, Seconds(start));
+    }
+    return additions / fastest / 1e9;
+#else
+    return 0;
+#endif
 }
 
 Bytes Deflate(const Bytes& input) {
@@ -210,6 +231,8 @@ void ToolFigures(const Bytes& sample) {
 }  // namespace
 
 int main() {
+    const double gigahertz = CoreGigahertz();
+    printf("core clock, measured: %.2f GHz\n", gigahertz);
     size_t totalInput = 0, totalDeflate = 0;
     double totalOurs = 0, totalZlib = 0, totalProcess = 0, totalGzip = 0;
     size_t totalLevel[4] = {};
@@ -252,6 +275,13 @@ int main() {
         double zlib = TimePerRun([&] { Inflate(deflated, &inflated); });
         printf("  decode in process: ours %7.1f MB/s, zlib inflate %7.1f MB/s: ratio %.2f\n",
                MegabytesPerSecond(input.size(), ours), MegabytesPerSecond(input.size(), zlib), zlib / ours);
+        size_t symbols = 0;
+        ReferenceDecode(defaultStream, true, nullptr, &symbols);
+        double plain = TimePerRun([&] { ReferenceDecode(defaultStream, true); });
+        printf("  decoder per symbol (%zu symbols, %.2f bytes each): %.1f ns, about %.0f cycles; "
+               "the plain decoder %.1f ns (%.2f times ours)\n",
+               symbols, static_cast<double>(input.size()) / symbols, ours * 1e9 / symbols,
+               ours * gigahertz * 1e9 / symbols, plain * 1e9 / symbols, plain / ours);
         // As whole processes, each writing to /dev/null.
         ProcessFigures process = DecodeProcesses(input, defaultStream);
         printf("  decode as processes: sfxpack decompress %7.1f MB/s, gzip -dc %7.1f MB/s: ratio %.2f; "

@@ -24,7 +24,7 @@ target_link_options(sfxpack PRIVATE -static-libstdc++ -static-libgcc)
 if(NOT SFX_FUZZ)
   find_package(ZLIB REQUIRED)
   add_executable(lzh_bench bench/lzh_bench.cpp)
-  target_link_libraries(lzh_bench PRIVATE packcore ZLIB::ZLIB)
+  target_link_libraries(lzh_bench PRIVATE packcore lzh_reference ZLIB::ZLIB)
 endif()
 
 # Each fuzz target is a libFuzzer binary in the fuzzing build and, in the

@@ -17,6 +17,7 @@ struct Reference {
     unsigned BitCount = 0;
     bool InputExhausted = false;
     int emptyRefills = 0;
+    size_t symbols = 0;
     std::vector<uint8_t> out;
 
     Reference(const std::vector<uint8_t>& input, bool guard) : in(input), guarded(guard) {}
@@ -123,6 +124,7 @@ struct Reference {
         }
         int s = static_cast<int>(n - 627);
         UpdateModel(s);
+        ++symbols;
         return s;
     }
 
@@ -171,9 +173,11 @@ struct Reference {
 
 }  // namespace
 
-std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills) {
+std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills,
+                                     size_t* symbols) {
     Reference reference(stream, guarded);
     reference.Run();
     if (emptyRefills) *emptyRefills = reference.emptyRefills;
+    if (symbols) *symbols = reference.symbols;
     return reference.out;
 }

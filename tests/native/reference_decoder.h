@@ -3,8 +3,11 @@
 // tests. `guarded` chooses the reader that also refills at 8 bits; without
 // it the reader is the one in launchers already in the field.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// `emptyRefills` receives how many refills found no input left.
-std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills = nullptr);
+// `emptyRefills` receives how many refills found no input left; `symbols`
+// how many symbols were decoded.
+std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills = nullptr,
+                                     size_t* symbols = nullptr);
