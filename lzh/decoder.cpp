@@ -19,8 +19,26 @@ namespace lzh {
 
 namespace {
 
+// The walk's first levels, kept for each value of the next bits. The tree
+// changes after every symbol, but mostly far below these levels, so an entry
+// usually still holds: it is checked against Child before it is used, with
+// loads that do not wait on each other, where the walk's loads each wait on
+// the one before.
+constexpr unsigned kPrefixBits = 6;
+struct PrefixEntry {
+    // at[0] is the root, at[1..levels] the nodes the walk passed; want[i]
+    // is what Child held at at[i]. Past `levels`, the root again. A zeroed
+    // entry never holds: node 0, the lightest, always holds a leaf, so
+    // Child[0] is never 0.
+    uint16_t at[kPrefixBits + 1];
+    uint16_t want[kPrefixBits + 1];
+    uint16_t levels;  // kPrefixBits, or fewer where a leaf came first
+    uint16_t end;     // want[levels]: where the walk goes on, or its leaf
+};
+
 struct DecoderState {
     HuffmanModel model;
+    PrefixEntry prefixes[1 << kPrefixBits];
     DistanceTables distance;
     uint32_t BitBuffer;  // 16 bits used, first bit in bit 15
     unsigned BitCount;
@@ -164,6 +182,18 @@ private:
         return s_.distance.high[b] * 64u + (v & 63);
     }
 
+    // Keeps the first levels of a walk that passed walk[0..used) in `entry`.
+    void KeepPrefix(PrefixEntry& entry, const uint16_t* walk, unsigned used) {
+        unsigned levels = used < kPrefixBits ? used : kPrefixBits;
+        for (unsigned i = 0; i <= kPrefixBits; ++i) {
+            unsigned node = i == 0 || i > levels ? RootNode : walk[i - 1];
+            entry.at[i] = static_cast<uint16_t>(node);
+            entry.want[i] = m_.Child[node];
+        }
+        entry.levels = static_cast<uint16_t>(levels);
+        entry.end = entry.want[levels];
+    }
+
     // Decodes codes straight from the input block while it holds a margin of
     // bytes (at least one code, since the caller checked the margin), then
     // leaves the reader as the byte-wise reader would be.
@@ -181,8 +211,17 @@ private:
             uint64_t word;
             memcpy(&word, s_.input + (position >> 3), sizeof word);
             word = __builtin_bswap64(word) << (position & 7);
+            PrefixEntry& prefix = s_.prefixes[word >> (64 - kPrefixBits)];
+            bool holds = true;
+            for (unsigned i = 0; i <= kPrefixBits; ++i) holds &= m_.Child[prefix.at[i]] == prefix.want[i];
             unsigned used = 0;
             unsigned n = m_.Child[RootNode];
+            if (holds) {
+                memcpy(walk, prefix.at + 1, sizeof walk[0] * kPrefixBits);
+                used = prefix.levels;
+                n = prefix.end;
+                word <<= used;
+            }
             while (n < NodeCount) {
                 // The bit picks the array's start, so the next load waits
                 // only on the one before it.
@@ -191,6 +230,7 @@ private:
                 n = childOf[bit][n];
                 word <<= 1;
             }
+            if (!holds) KeepPrefix(prefix, walk, used);
             int symbol = static_cast<int>(n - NodeCount);
             UpdateModelAlongWalk(m_, symbol, walk, used);
             unsigned distance = 0;

@@ -159,19 +159,21 @@ TEST(InputBlocks, EmptyReadsMatchThePlainReader) {
 }
 
 // Streams of random bytes decode to something; the fast decoder must give
-// exactly the bytes of the plain one, whatever the read sizes.
+// exactly the bytes of the plain one, whatever the read and write sizes.
+// Every 50th stream is long enough for the tree to be rebuilt.
 TEST(FastDecoder, MatchesThePlainDecoderOnRandomStreams) {
     std::mt19937 random(7);
-    lzh::SetOutputBufferSize(4096);
     for (int i = 0; i < 300; ++i) {
-        Bytes stream(random() % 3000);
+        Bytes stream(i % 50 == 49 ? 60000 : random() % 3000);
         for (uint8_t& b : stream) b = static_cast<uint8_t>(random() % (i % 3 == 0 ? 4 : 256));
         lzh::SetInputBufferSize(static_cast<uint16_t>(16 + random() % 5000));
+        lzh::SetOutputBufferSize(static_cast<uint16_t>(16 + random() % (i % 2 ? 100 : 32768)));
         Bytes expected = ReferenceDecode(stream, true);
         ASSERT_EQ(DecodeThroughSlots(stream).output, expected) << "stream " << i;
         ASSERT_EQ(DecodeThroughSlots(stream, 97, 1 + i).output, expected) << "stream " << i << ", random reads";
     }
     lzh::SetInputBufferSize(4096);
+    lzh::SetOutputBufferSize(4096);
 }
 
 }  // namespace
