@@ -6,6 +6,7 @@
 // cycles of a clock measured here, beside the plain decoder that follows
 // the format step by step. Run: build/native/lzh_bench
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -46,9 +47,10 @@ const struct {
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// Runs `work` until a second has passed (at least three times); returns the
-// seconds of the fastest run, the one least disturbed by the rest of the
-// machine.
+// Runs `work` until three seconds have passed (at least five times);
+// returns the seconds of the fastest run, the one least disturbed by the
+// rest of the machine (on a shared virtual machine, runs a second apart
+// differ by a tenth).
 template <class Work>
 double TimePerRun(Work work) {
     double fastest = 1e30;
@@ -60,21 +62,29 @@ double TimePerRun(Work work) {
         double seconds = Seconds(runStart);
         if (seconds < fastest) fastest = seconds;
         ++runs;
-    } while (runs < 3 || Seconds(start) < 1.0);
+    } while (runs < 5 || Seconds(start) < 3.0);
     return fastest;
 }
 
+// Seconds of processor time this thread has had.
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
 // The core clock in GHz, from a chain of dependent additions (one a
-// cycle); 0 where that can't be written.
+// cycle), timed in this thread's processor time so that a virtual machine's
+// stolen time does not count; 0 where the chain can't be written.
 double CoreGigahertz() {
 #if defined(__x86_64__) || defined(__i386__)
     const long additions = 200000000;
     double fastest = 1e30;
     for (int run = 0; run < 3; ++run) {
-        auto start = Clock::now();
+        double start = ThreadSeconds();
         unsigned long sum = 0;
         for (long i = 0; i < additions; ++i) asm volatile("add $1, %0" : "+r"(sum));
-        fastest = std::min(fastest, Seconds(start));
+        fastest = std::min(fastest, ThreadSeconds() - start);
     }
     return additions / fastest / 1e9;
 #else
