@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,22 +48,22 @@ const struct {
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// Runs `work` until three seconds have passed (at least five times);
-// returns the seconds of the fastest run, the one least disturbed by the
-// rest of the machine (on a shared virtual machine, runs a second apart
-// differ by a tenth).
-template <class Work>
-double TimePerRun(Work work) {
-    double fastest = 1e30;
-    int runs = 0;
+// Runs each of `works` in turn, round after round, until every one has had
+// three seconds (and at least five runs); returns the seconds of each one's
+// fastest run, the one least disturbed by the rest of the machine. Taking
+// turns keeps figures that are compared with each other measured under the
+// same conditions: on a shared virtual machine the speed drifts by a fifth
+// over minutes.
+std::vector<double> FastestInTurn(const std::vector<std::function<void()>>& works) {
+    std::vector<double> fastest(works.size(), 1e30);
     auto start = Clock::now();
-    do {
-        auto runStart = Clock::now();
-        work();
-        double seconds = Seconds(runStart);
-        if (seconds < fastest) fastest = seconds;
-        ++runs;
-    } while (runs < 5 || Seconds(start) < 3.0);
+    for (int rounds = 0; rounds < 5 || Seconds(start) < 3.0 * works.size(); ++rounds) {
+        for (size_t i = 0; i < works.size(); ++i) {
+            auto runStart = Clock::now();
+            works[i]();
+            fastest[i] = std::min(fastest[i], Seconds(runStart));
+        }
+    }
     return fastest;
 }
 
@@ -163,32 +164,30 @@ double PeakMebibytes(const std::vector<std::string>& command) {
     return kibibytes < 0 ? -1 : kibibytes / 1024.0;
 }
 
-// Fastest run of a whole process decoding to /dev/null.
-double ProcessSeconds(const std::vector<std::string>& command) {
-    return TimePerRun([&] {
-        if (!RunProcess(command, "/dev/null")) fprintf(stderr, "failed: %s\n", command[0].c_str());
-    });
-}
-
-struct ProcessFigures {
-    double ours, gzip;
-};
-
-// `sfxpack decompress` and `gzip -dc` on the same bytes, as whole processes.
-ProcessFigures DecodeProcesses(const Bytes& input, const Bytes& stream) {
-    const std::string plain = "/tmp/lzh_bench_input", packed = plain + ".gz", ours = plain + ".lzh";
-    WriteWholeFile(plain, input);
-    WriteWholeFile(ours, stream);
-    ProcessFigures figures{0, 0};
-    if (system(("gzip -9 -c " + plain + " > " + packed).c_str()) == 0) {
-        figures.gzip = ProcessSeconds({"gzip", "-dc", packed});
-        figures.ours = ProcessSeconds({Sfxpack(), "decompress", ours});
+// A group's bytes in files, for `sfxpack decompress` and `gzip -dc` to
+// decode as whole processes writing to /dev/null.
+class ProcessInputs {
+public:
+    ProcessInputs(const Bytes& input, const Bytes& stream) {
+        WriteWholeFile(plain_, input);
+        WriteWholeFile(ours_, stream);
+        ready_ = system(("gzip -9 -c " + plain_ + " > " + packed_).c_str()) == 0;
     }
-    remove(plain.c_str());
-    remove(packed.c_str());
-    remove(ours.c_str());
-    return figures;
-}
+    ~ProcessInputs() {
+        remove(plain_.c_str());
+        remove(packed_.c_str());
+        remove(ours_.c_str());
+    }
+    void DecodeOurs() const { Run({Sfxpack(), "decompress", ours_}); }
+    void DecodeGzip() const { Run({"gzip", "-dc", packed_}); }
+
+private:
+    void Run(const std::vector<std::string>& command) const {
+        if (!ready_ || !RunProcess(command, "/dev/null")) fprintf(stderr, "failed: %s\n", command[0].c_str());
+    }
+    const std::string plain_ = "/tmp/lzh_bench_input", packed_ = plain_ + ".gz", ours_ = plain_ + ".lzh";
+    bool ready_;
+};
 
 // Writes `bytes` of `sample` repeated to `path`.
 void WriteRepeated(const std::string& path, const Bytes& sample, uint64_t bytes) {
@@ -217,8 +216,11 @@ void ToolFigures(const Bytes& sample) {
     };
 
     WriteRepeated(payload, sample, sample.size());
-    double build = TimePerRun([&] { RunProcess(buildArguments(""), "/dev/null"); });
-    double compress = TimePerRun([&] { RunProcess({Sfxpack(), "compress", payload, stream}, "/dev/null"); });
+    std::vector<double> fastest = FastestInTurn({
+        [&] { RunProcess(buildArguments(""), "/dev/null"); },
+        [&] { RunProcess({Sfxpack(), "compress", payload, stream}, "/dev/null"); },
+    });
+    const double build = fastest[0], compress = fastest[1];
     printf("\nsfxpack build against compress, default level, %zu bytes: %.2f s against %.2f s: %.2f (target 1.20)\n",
            sample.size(), build, compress, build / compress);
 
@@ -276,32 +278,38 @@ int main() {
         printf("  gzip -9 (zlib level 9)                    %10zu bytes (%5.1f%%)\n", deflated.size() + 18,
                100.0 * (deflated.size() + 18) / input.size());
 
-        // In this process, each into memory already touched.
-        Bytes decoded;
+        // In this process, each into memory already touched; and as whole
+        // processes, each writing to /dev/null.
+        Bytes decoded, inflated(input.size());
         decoded.reserve(input.size());
-        double ours = TimePerRun([&] { DecodeStreamInto(defaultStream, &decoded); });
-        if (decoded != input) printf("  DECODED BYTES DIFFER\n");
-        Bytes inflated(input.size());
-        double zlib = TimePerRun([&] { Inflate(deflated, &inflated); });
-        printf("  decode in process: ours %7.1f MB/s, zlib inflate %7.1f MB/s: ratio %.2f\n",
-               MegabytesPerSecond(input.size(), ours), MegabytesPerSecond(input.size(), zlib), zlib / ours);
         size_t symbols = 0;
         ReferenceDecode(defaultStream, true, nullptr, &symbols);
-        double plain = TimePerRun([&] { ReferenceDecode(defaultStream, true); });
+        ProcessInputs files(input, defaultStream);
+        std::vector<double> fastest = FastestInTurn({
+            [&] { DecodeStreamInto(defaultStream, &decoded); },
+            [&] { Inflate(deflated, &inflated); },
+            [&] { files.DecodeOurs(); },
+            [&] { files.DecodeGzip(); },
+        });
+        const double ours = fastest[0], zlib = fastest[1], process = fastest[2], gzip = fastest[3];
+        // Apart: its output grows a new vector every run, and memory churned
+        // like that slows the runs that follow it.
+        const double plain = FastestInTurn({[&] { ReferenceDecode(defaultStream, true); }})[0];
+        if (decoded != input) printf("  DECODED BYTES DIFFER\n");
+        printf("  decode in process: ours %7.1f MB/s, zlib inflate %7.1f MB/s: ratio %.2f\n",
+               MegabytesPerSecond(input.size(), ours), MegabytesPerSecond(input.size(), zlib), zlib / ours);
         printf("  decoder per symbol (%zu symbols, %.2f bytes each): %.1f ns, about %.0f cycles; "
                "the plain decoder %.1f ns (%.2f times ours)\n",
                symbols, static_cast<double>(input.size()) / symbols, ours * 1e9 / symbols,
                ours * gigahertz * 1e9 / symbols, plain * 1e9 / symbols, plain / ours);
-        // As whole processes, each writing to /dev/null.
-        ProcessFigures process = DecodeProcesses(input, defaultStream);
         printf("  decode as processes: sfxpack decompress %7.1f MB/s, gzip -dc %7.1f MB/s: ratio %.2f; "
                "sfxpack decompress at %.2f of the in-process figure (target 0.90)\n",
-               MegabytesPerSecond(input.size(), process.ours), MegabytesPerSecond(input.size(), process.gzip),
-               process.gzip / process.ours, ours / process.ours);
+               MegabytesPerSecond(input.size(), process), MegabytesPerSecond(input.size(), gzip), gzip / process,
+               ours / process);
         totalOurs += ours;
         totalZlib += zlib;
-        totalProcess += process.ours;
-        totalGzip += process.gzip;
+        totalProcess += process;
+        totalGzip += gzip;
         if (memorySample.empty()) memorySample = input;
     }
     printf("\ntotal: %zu bytes; gzip -9 %zu\n", totalInput, totalDeflate);
