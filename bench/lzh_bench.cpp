@@ -282,8 +282,6 @@ int main() {
         // processes, each writing to /dev/null.
         Bytes decoded, inflated(input.size());
         decoded.reserve(input.size());
-        size_t symbols = 0;
-        ReferenceDecode(defaultStream, true, nullptr, &symbols);
         ProcessInputs files(input, defaultStream);
         std::vector<double> fastest = FastestInTurn({
             [&] { DecodeStreamInto(defaultStream, &decoded); },
@@ -294,7 +292,8 @@ int main() {
         const double ours = fastest[0], zlib = fastest[1], process = fastest[2], gzip = fastest[3];
         // Apart: its output grows a new vector every run, and memory churned
         // like that slows the runs that follow it.
-        const double plain = FastestInTurn({[&] { ReferenceDecode(defaultStream, true); }})[0];
+        size_t symbols = 0;
+        const double plain = FastestInTurn({[&] { ReferenceDecode(defaultStream, true, nullptr, &symbols); }})[0];
         if (decoded != input) printf("  DECODED BYTES DIFFER\n");
         printf("  decode in process: ours %7.1f MB/s, zlib inflate %7.1f MB/s: ratio %.2f\n",
                MegabytesPerSecond(input.size(), ours), MegabytesPerSecond(input.size(), zlib), zlib / ours);

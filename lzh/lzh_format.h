@@ -15,7 +15,6 @@ constexpr uint16_t MaxFreq = 0x8000;
 constexpr uint16_t SentinelWeight = 0xFFFF;
 
 constexpr int WindowSize = 4096;
-constexpr int WindowMask = WindowSize - 1;
 constexpr int MinMatch = 3;
 constexpr int MaxMatch = 60;
 constexpr int PrefillLength = WindowSize - MaxMatch;  // also the first write position
