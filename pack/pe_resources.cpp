@@ -61,7 +61,12 @@ struct Layout {
         b.Need(l.sections, kSectionHeaderSize * l.sectionCount, "section table is cut short");
         l.sectionAlignment = b.U32(l.optional + 32);
         l.fileAlignment = b.U32(l.optional + 36);
-        if (l.fileAlignment == 0 || l.sectionAlignment < l.fileAlignment) throw Damaged("alignments make no sense");
+        // Powers of two, the file's at most 64 KiB: a rewrite pads the
+        // resources to it.
+        auto powerOfTwo = [](uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
+        if (!powerOfTwo(l.fileAlignment) || l.fileAlignment > 0x10000 || !powerOfTwo(l.sectionAlignment) ||
+            l.sectionAlignment < l.fileAlignment)
+            throw Damaged("alignments make no sense");
         return l;
     }
     size_t Directory(int index) const { return directories + 8 * index; }
@@ -299,13 +304,26 @@ void ReplaceResources(std::vector<uint8_t>* imagePointer, const ResourceTree& re
         if (b.U32(l.Section(i) + 12) != relocationRva)
             throw std::runtime_error("the stub has sections after its resources other than the relocations");
     }
-    // The image must end with its last section: nothing may hang behind it.
-    uint32_t end = 0;
-    for (uint32_t i = 0; i < l.sectionCount; ++i) end = std::max(end, b.U32(l.Section(i) + 20) + b.U32(l.Section(i) + 16));
+    // The rewrite keeps the file up to the resources' data and moves what
+    // lies behind it, so the file must hold, in this order, the headers, the
+    // sections ahead of the resources, the resources and the sections behind
+    // them; and it must end with its last section, nothing hanging behind it.
+    // (Sums in 64 bits: offset and size are 32 bits each.)
+    uint32_t oldRaw = b.U32(header + 20), oldRawSize = b.U32(header + 16);
+    const uint64_t resourcesEnd = uint64_t{oldRaw} + oldRawSize;
+    bool inOrder = l.Section(l.sectionCount) <= oldRaw;
+    uint64_t end = 0;
+    for (uint32_t i = 0; i < l.sectionCount; ++i) {
+        uint64_t start = b.U32(l.Section(i) + 20), size = b.U32(l.Section(i) + 16);
+        if (size == 0 && i != index) continue;  // no bytes in the file
+        if (i < index) inOrder &= start + size <= oldRaw;
+        if (i > index) inOrder &= start >= resourcesEnd;
+        end = std::max(end, start + size);
+    }
+    if (!inOrder) throw std::runtime_error("the stub's headers and sections overlap or are out of order in the file");
     if (end != image.size()) throw std::runtime_error("the stub has bytes after its last section");
 
     std::vector<uint8_t> section = TreeWriter(resources).Write(rva);
-    uint32_t oldRaw = b.U32(header + 20), oldRawSize = b.U32(header + 16);
     uint32_t newRawSize = AlignUp(static_cast<uint32_t>(section.size()), l.fileAlignment);
     section.resize(newRawSize, 0);
 

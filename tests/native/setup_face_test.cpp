@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pack/file_io.h"
+#include "pack/little_endian.h"
 #include "pack/pe_image.h"
 #include "pack/pe_resources.h"
 #include "pack/setup_face.h"
@@ -115,6 +116,71 @@ TEST(SetupFace, ImagesThatCantBeEditedAreRefused) {
     EXPECT_THROW(DressStub(&stub, face), std::runtime_error);
     face.versionInfo = {{"FileVersion", "1..2"}};
     EXPECT_THROW(DressStub(&stub, face), std::runtime_error);
+}
+
+// The section table of a launcher, to move sections around in the file.
+struct SectionTable {
+    explicit SectionTable(std::vector<uint8_t>* image) : image(*image) {
+        uint32_t pe = ReadLe32(&image->at(0x3c));
+        first = pe + 24 + ReadLe16(&image->at(pe + 20));
+        count = ReadLe16(&image->at(pe + 6));
+    }
+    // The index of the section named `name`.
+    size_t Find(const char* name) const {
+        for (size_t i = 0; i < count; ++i)
+            if (std::string(reinterpret_cast<const char*>(&image[first + 40 * i])).substr(0, 8) == name) return i;
+        ADD_FAILURE() << "no section " << name;
+        return 0;
+    }
+    uint32_t Raw(size_t i) const { return ReadLe32(&image[first + 40 * i + 20]); }
+    uint32_t RawSize(size_t i) const { return ReadLe32(&image[first + 40 * i + 16]); }
+    void Place(size_t i, uint32_t raw, uint32_t rawSize) {
+        WriteLe32(&image[first + 40 * i + 20], raw);
+        WriteLe32(&image[first + 40 * i + 16], rawSize);
+    }
+    std::vector<uint8_t>& image;
+    size_t first, count;
+};
+
+// Layouts that the rewrite would break (it keeps the file up to the
+// resources' data, moves what lies behind and pads the resources to the file
+// alignment), though they end with their last section: each is refused
+// before anything is written.
+TEST(SetupFace, LayoutsTheRewriteWouldBreakAreRefused) {
+    const std::vector<uint8_t> stub = Launcher("launcher-i686.exe");
+    if (stub.empty()) GTEST_SKIP() << "the launchers are not built";
+    const ResourceTree tree = ReadResources(stub);
+    const struct {
+        const char* what;
+        void (*edit)(SectionTable&);
+    } cases[] = {
+        {"the resources' data inside the section table",
+         [](SectionTable& t) { t.Place(t.Find(".rsrc"), static_cast<uint32_t>(t.first + 11), t.RawSize(t.Find(".rsrc"))); }},
+        {"a section ahead of the resources with its data behind them",
+         [](SectionTable& t) {
+             size_t reloc = t.Find(".reloc");
+             t.Place(t.Find(".text"), t.Raw(reloc), t.RawSize(reloc));
+         }},
+        {"offset and size of the last section adding up past 4 GiB to the file's end",
+         [](SectionTable& t) {
+             uint32_t size = static_cast<uint32_t>(t.image.size());
+             t.Place(t.Find(".reloc"), 0xFFFFFF00u, size + 0x100u);
+         }},
+        {"a file alignment of 2 GiB, section alignment too",
+         [](SectionTable& t) {
+             size_t optional = ReadLe32(&t.image[0x3c]) + 24;
+             WriteLe32(&t.image[optional + 32], 0x80000000u);
+             WriteLe32(&t.image[optional + 36], 0x80000000u);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> image = stub;
+        SectionTable table(&image);
+        c.edit(table);
+        std::vector<uint8_t> edited = image;
+        EXPECT_THROW(ReplaceResources(&edited, tree), std::runtime_error) << c.what;
+        EXPECT_EQ(edited, image) << c.what;
+    }
 }
 
 }  // namespace
