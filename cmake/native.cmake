@@ -25,6 +25,10 @@ if(NOT SFX_FUZZ)
   find_package(ZLIB REQUIRED)
   add_executable(lzh_bench bench/lzh_bench.cpp)
   target_link_libraries(lzh_bench PRIVATE packcore lzh_reference ZLIB::ZLIB)
+  # bench/decoder_ab.sh builds it against other revisions; built here too so
+  # that it keeps compiling against this one.
+  add_executable(decoder_ab_driver bench/decoder_ab_driver.cpp)
+  target_link_libraries(decoder_ab_driver PRIVATE sfxcore)
 endif()
 
 # Each fuzz target is a libFuzzer binary in the fuzzing build and, in the
