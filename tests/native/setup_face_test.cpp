@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ struct SectionTable {
     // The index of the section named `name`.
     size_t Find(const char* name) const {
         for (size_t i = 0; i < count; ++i)
-            if (std::string(reinterpret_cast<const char*>(&image[first + 40 * i])).substr(0, 8) == name) return i;
+            if (strncmp(reinterpret_cast<const char*>(&image[first + 40 * i]), name, 8) == 0) return i;
         ADD_FAILURE() << "no section " << name;
         return 0;
     }
