@@ -82,9 +82,15 @@ void RemoveOwnFolder() {
     if (length == 0) return;
     memcpy(path, gExtensions.ownFolder, length + 1);
     gExtensions.ownFolder[0] = 0;
-    RemoveTree(path, length);
-    path[length] = 0;
-    RemoveDirectoryA(path);
+    // A program that has just ended can hold the folder a moment longer
+    // (as its current folder, or a file the system has not yet closed):
+    // tried again for up to a second before the folder is left.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        RemoveTree(path, length);
+        path[length] = 0;
+        if (RemoveDirectoryA(path) || !IsDirectory(Text(path))) return;
+        Sleep(100);
+    }
 }
 
 Text LauncherArguments() {

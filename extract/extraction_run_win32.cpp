@@ -30,6 +30,22 @@ struct RunResources {
     }
 };
 
+// Setups started together share the temporary folder, where the
+// configuration file has one name: one run at a time writes, reads and
+// deletes it, or a run could read another's configuration, or none at all
+// and extract into the shared folder what should go to a folder of its own.
+// A run that ends on a failure gives the lock back as its process ends. The
+// only long hold is a run showing a box about its damaged configuration:
+// after ten seconds the others go on without the lock.
+struct ConfigurationLock {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "sfx-config");
+    ConfigurationLock() { WaitForSingleObject(mutex, 10000); }
+    ~ConfigurationLock() {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+};
+
 // The builder's checksums, one for each of the first `count` entries; read
 // before the configuration file is deleted. Setups without them are checked
 // by size only.
@@ -110,20 +126,24 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     }
     resources.archiveOpen = true;
 
-    Text configurationPath;
     const int32_t configurationIndex = EntryCount() - 1;
-    ExtractEntry(configurationIndex, destination, {false, true, false, false}, &configurationPath);
-    auto value = [&](const char* key) { return ReadConfigValue(kConfigSection, key, "", configurationPath); };
-    Text executable = value(kKeyExecutable);
-    Text parameters = value(kKeyParameters);
+    Text executable, parameters;
     ExtractionOptions options;
-    options.useDirs = ReadConfigSwitch(kConfigSection, kKeyUseDirs, true, configurationPath);
-    options.overWrite = ReadConfigSwitch(kConfigSection, kKeyOverWrite, true, configurationPath);
-    options.attributes = ReadConfigSwitch(kConfigSection, kKeyAttributes, true, configurationPath);
-    options.fileDate = ReadConfigSwitch(kConfigSection, kKeyFileDate, true, configurationPath);
-    ReadChecksums(configurationPath, configurationIndex);
-    ReadExtensions(configurationPath);
-    DeleteFileA(configurationPath.CStr());
+    {
+        ConfigurationLock lock;
+        Text configurationPath;
+        ExtractEntry(configurationIndex, destination, {false, true, false, false}, &configurationPath);
+        auto value = [&](const char* key) { return ReadConfigValue(kConfigSection, key, "", configurationPath); };
+        executable = value(kKeyExecutable);
+        parameters = value(kKeyParameters);
+        options.useDirs = ReadConfigSwitch(kConfigSection, kKeyUseDirs, true, configurationPath);
+        options.overWrite = ReadConfigSwitch(kConfigSection, kKeyOverWrite, true, configurationPath);
+        options.attributes = ReadConfigSwitch(kConfigSection, kKeyAttributes, true, configurationPath);
+        options.fileDate = ReadConfigSwitch(kConfigSection, kKeyFileDate, true, configurationPath);
+        ReadChecksums(configurationPath, configurationIndex);
+        ReadExtensions(configurationPath);
+        DeleteFileA(configurationPath.CStr());
+    }
     if (!gExtraction.cancelRequested) CheckStoredNames(configurationIndex, options.useDirs);
 
     const Text folder = gExtensions.wantsOwnFolder ? MakeOwnFolder(destination) : destination;

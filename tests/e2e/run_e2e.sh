@@ -37,7 +37,11 @@ wait_launcher() {
     kill -0 "$launcher_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$launcher_pid" 2>/dev/null; then kill "$launcher_pid"; echo "timed out"; return 124; fi
+  if kill -0 "$launcher_pid" 2>/dev/null; then
+    echo "timed out; windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    kill "$launcher_pid"
+    return 124
+  fi
   wait "$launcher_pid"
 }
 # Waits for a window with this exact title; prints its id.
@@ -73,13 +77,16 @@ expect_box() {  # title, what, [screenshot]
 }
 # Answers a message box until it is gone (a key sent before the window takes
 # the focus is lost): with a key, or with a click on the OK button of a
-# one-button box, bottom centre, which needs no focus.
+# one-button box, bottom centre, which needs no focus. A key that did not
+# answer is sent again after a click on the box's top edge, which activates
+# the box as a user's click would.
 answer() {  # window id, key or "ok"
-  for _ in 1 2 3 4 5; do
+  for attempt in 1 2 3 4 5; do
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
     if [ "$2" = ok ]; then
-      eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
       xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT - 21)) click 1 2>/dev/null
     else
+      [ "$attempt" -gt 1 ] && xdotool mousemove --window "$1" $((WIDTH / 2)) 4 click 1 2>/dev/null
       xdotool windowfocus --sync "$1" key "$2" 2>/dev/null
     fi
     for _ in $(seq 1 20); do
@@ -329,28 +336,37 @@ cancel_progress
 wait_launcher; code=$?
 check "exit code: a cancel gives 1223" test "$code" -eq 199
 
-# Two setups at once, each in its own folder (read-only files too): no
-# clash, both folders gone afterwards, nothing left in the temporary folder.
+# Four setups at once, each in its own folder (read-only files too): no
+# clash, not even over the configuration file, which every run first
+# extracts into the shared temporary folder; all folders gone afterwards,
+# nothing left in the temporary folder.
 clean_temp
 chmod 444 "$payload/readme.txt"
 build -o "$out/own.exe" --own-folder --run setup.exe --args "/wait=1500 <TD>" "$payload"
 chmod 644 "$payload/readme.txt"
+own_results=()
+for n in 1 2 3 4; do own_results+=("$($wine winepath.exe -w "$out/own-$n.txt" 2>/dev/null | tr -d '\r')"); done
 pids=()
-for n in 1 2; do
-  own_result=$($wine winepath.exe -w "$out/own-$n.txt" 2>/dev/null | tr -d '\r')
-  (cd "$out" && SFX_RESULT=$own_result exec $wine own.exe </dev/null >>"$out/wine.log" 2>&1) &
+for n in 1 2 3 4; do
+  (cd "$out" && SFX_RESULT=${own_results[n - 1]} exec timeout 60 $wine own.exe </dev/null >>"$out/wine.log" 2>&1) &
   pids+=($!)
 done
-codes=()
+codes=() heres=()
 for pid in "${pids[@]}"; do wait "$pid"; codes+=($?); done
-check "own folders: both runs exit 0" test "${codes[0]}" -eq 0 -a "${codes[1]}" -eq 0
-here1=$(grep '^here=' "$out/own-1.txt" | cut -d= -f2-) here2=$(grep '^here=' "$out/own-2.txt" | cut -d= -f2-)
-check "own folders: each ran in a folder of its own ($here1, $here2)" \
-  bash -c "[ -n '$here1' ] && [ '$here1' != '$here2' ] && [[ '$here1' == '$temp_windows'sfx-* ]]"
+for n in 1 2 3 4; do heres+=("$(grep '^here=' "$out/own-$n.txt" 2>/dev/null | cut -d= -f2-)"); done
+check "own folders: every run exits 0 (${codes[*]})" test "${codes[*]}" = "0 0 0 0"
+in_own_folders() {  # every run in a folder of its own below the temporary folder
+  local here
+  for here in "${heres[@]}"; do [[ $here == "$temp_windows"sfx-* ]] || return 1; done
+  [ "$(printf '%s\n' "${heres[@]}" | sort -u | wc -l)" -eq 4 ]
+}
+check "own folders: each ran in a folder of its own (${heres[*]})" in_own_folders
+here1=${heres[0]}
 check "own folders: <TD> names the own folder, the current folder is it" \
   bash -c "grep -qxF 'command=${here1}setup.exe /wait=1500 ${here1}' '$out/own-1.txt' && grep -qxF 'cwd=${here1%\\}' '$out/own-1.txt'"
-check "own folders: both gone afterwards" bash -c "! ls -d '$temp'/sfx-* 2>/dev/null"
-check "own folders: nothing in the temporary folder's root" test ! -e "$temp/readme.txt" -a ! -e "$temp/\$d\$e\$l\$.lst"
+check "own folders: all gone afterwards" bash -c "! ls -d '$temp'/sfx-* 2>/dev/null"
+check "own folders: nothing in the temporary folder's root" \
+  test ! -e "$temp/readme.txt" -a ! -e "$temp/\$d\$e\$l\$.lst" -a ! -e "$temp/sfxsetup.ini"
 
 # The user's arguments, exactly as typed, after the parameters.
 clean_temp
