@@ -260,7 +260,10 @@ ResourceTree ReadResources(const std::vector<uint8_t>& image) {
     uint32_t sectionRva = b.U32(l.Section(section) + 12), raw = b.U32(l.Section(section) + 20);
     uint32_t rawSize = b.U32(l.Section(section) + 16);
     b.Need(raw, rawSize, "resource section is cut short");
-    TreeReader(image, raw + (rva - sectionRva), raw + rawSize, rva).Read(&tree);
+    // A directory in the section's virtual tail has no bytes in the file.
+    uint32_t offset = rva - sectionRva;
+    if (offset >= rawSize) throw Damaged("resource directory lies beyond its section's data");
+    TreeReader(image, size_t{raw} + offset, size_t{raw} + rawSize, rva).Read(&tree);
     return tree;
 }
 
