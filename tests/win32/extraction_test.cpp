@@ -388,6 +388,27 @@ TEST_F(ExtractionTest, OwnFolderIsNewAndGoesWhole) {
     EXPECT_EQ(gExtensions.ownFolder[0], 0) << "a setup without the switch has no folder of its own";
 }
 
+// The program that has just ended may still hold a file of the own folder
+// for a moment: the removal waits for it rather than leave the folder.
+TEST_F(ExtractionTest, OwnFolderHeldForAMomentStillGoes) {
+    Run({{"setup.exe", "MZ"}}, std::string(kConfig) + "[sfxpack]\r\nOwnFolder=1\r\n");
+    std::string own = gExtensions.ownFolder;
+    HANDLE held = CreateFileA((own + "setup.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HANDLE release = CreateThread(
+        nullptr, 0,
+        [](void* file) -> DWORD {
+            Sleep(300);
+            CloseHandle(file);
+            return 0;
+        },
+        held, 0, nullptr);
+    RemoveOwnFolder();
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+    EXPECT_FALSE(Exists(own));
+}
+
 TEST_F(ExtractionTest, ListedReadOnlyFilesAreDeleted) {
     Run({{"locked.txt", "r", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE}, {"plain.txt", "p"}});
     ASSERT_TRUE(GetFileAttributesA(Out("locked.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
