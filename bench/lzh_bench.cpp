@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lzh/encoder.h"
+#include "lzh/huffman_model.h"
 #include "pack/file_io.h"
 #include "pack/stream_codec.h"
 #include "tests/native/reference_decoder.h"
@@ -200,6 +201,16 @@ void WriteRepeated(const std::string& path, const Bytes& sample, uint64_t bytes)
     out.Commit();
 }
 
+// The adaptive tree's update for each symbol of a stream, without decoding:
+// what the decoder pays for the model, apart from walking it. (The decoder
+// climbs the nodes its walk passed until one moves, a few per cent cheaper
+// than this climb from the leaf.)
+void ReplayUpdates(const std::vector<uint16_t>& symbols) {
+    static lzh::HuffmanModel model;
+    lzh::ResetModel(model);
+    for (uint16_t symbol : symbols) lzh::UpdateModel(model, symbol);
+}
+
 // Build against compress on the same bytes at the default level, and the
 // peak memory of sfxpack on a 1 GiB payload (at --fast, to keep the run
 // short: memory does not depend on the level) and on a 200 MB stream.
@@ -283,17 +294,21 @@ int main() {
         Bytes decoded, inflated(input.size());
         decoded.reserve(input.size());
         ProcessInputs files(input, defaultStream);
+        std::vector<uint16_t> symbolList;
+        ReferenceDecode(defaultStream, true, nullptr, &symbolList);
+        const size_t symbols = symbolList.size();
         std::vector<double> fastest = FastestInTurn({
             [&] { DecodeStreamInto(defaultStream, &decoded); },
             [&] { Inflate(deflated, &inflated); },
             [&] { files.DecodeOurs(); },
             [&] { files.DecodeGzip(); },
+            [&] { ReplayUpdates(symbolList); },
         });
         const double ours = fastest[0], zlib = fastest[1], process = fastest[2], gzip = fastest[3];
+        const double update = fastest[4];
         // Apart: its output grows a new vector every run, and memory churned
         // like that slows the runs that follow it.
-        size_t symbols = 0;
-        const double plain = FastestInTurn({[&] { ReferenceDecode(defaultStream, true, nullptr, &symbols); }})[0];
+        const double plain = FastestInTurn({[&] { ReferenceDecode(defaultStream, true); }})[0];
         if (decoded != input) printf("  DECODED BYTES DIFFER\n");
         printf("  decode in process: ours %7.1f MB/s, zlib inflate %7.1f MB/s: ratio %.2f\n",
                MegabytesPerSecond(input.size(), ours), MegabytesPerSecond(input.size(), zlib), zlib / ours);
@@ -301,6 +316,8 @@ int main() {
                "the plain decoder %.1f ns (%.2f times ours)\n",
                symbols, static_cast<double>(input.size()) / symbols, ours * 1e9 / symbols,
                ours * gigahertz * 1e9 / symbols, plain * 1e9 / symbols, plain / ours);
+        printf("  the tree's update alone, replayed from the symbols: %.1f ns per symbol, %.0f%% of the decoder's time\n",
+               update * 1e9 / symbols, 100.0 * update / ours);
         printf("  decode as processes: sfxpack decompress %7.1f MB/s, gzip -dc %7.1f MB/s: ratio %.2f; "
                "sfxpack decompress at %.2f of the in-process figure (target 0.90)\n",
                MegabytesPerSecond(input.size(), process), MegabytesPerSecond(input.size(), gzip), gzip / process,

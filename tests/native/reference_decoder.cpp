@@ -17,10 +17,11 @@ struct Reference {
     unsigned BitCount = 0;
     bool InputExhausted = false;
     int emptyRefills = 0;
-    size_t symbols = 0;
+    std::vector<uint16_t>* symbols;
     std::vector<uint8_t> out;
 
-    Reference(const std::vector<uint8_t>& input, bool guard) : in(input), guarded(guard) {}
+    Reference(const std::vector<uint8_t>& input, bool guard, std::vector<uint16_t>* symbolList)
+        : in(input), guarded(guard), symbols(symbolList) {}
 
     void ResetModel() {
         for (int s = 0; s < 314; ++s) {
@@ -124,7 +125,7 @@ struct Reference {
         }
         int s = static_cast<int>(n - 627);
         UpdateModel(s);
-        ++symbols;
+        if (symbols) symbols->push_back(static_cast<uint16_t>(s));
         return s;
     }
 
@@ -174,10 +175,9 @@ struct Reference {
 }  // namespace
 
 std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills,
-                                     size_t* symbols) {
-    Reference reference(stream, guarded);
+                                     std::vector<uint16_t>* symbols) {
+    Reference reference(stream, guarded, symbols);
     reference.Run();
     if (emptyRefills) *emptyRefills = reference.emptyRefills;
-    if (symbols) *symbols = reference.symbols;
     return reference.out;
 }

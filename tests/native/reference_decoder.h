@@ -8,6 +8,6 @@
 #include <vector>
 
 // `emptyRefills` receives how many refills found no input left; `symbols`
-// how many symbols were decoded.
+// the decoded symbols, in order.
 std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& stream, bool guarded, int* emptyRefills = nullptr,
-                                     size_t* symbols = nullptr);
+                                     std::vector<uint16_t>* symbols = nullptr);
