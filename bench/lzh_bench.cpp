@@ -4,7 +4,8 @@
 // both as whole processes. Then the peak memory of sfxpack on a 1 GiB
 // payload and a 200 MB stream. The decoder's cost per symbol is given in
 // cycles of a clock measured here, beside the plain decoder that follows
-// the format step by step. Run: build/native/lzh_bench
+// the format step by step and beside the tree's update replayed alone.
+// Run: build/native/lzh_bench
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
