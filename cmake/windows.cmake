@@ -43,6 +43,16 @@ set(LAUNCHER_NAME launcher-${CMAKE_SYSTEM_PROCESSOR})
 set(LAUNCHER_COMPILE_OPTIONS
   -Os -fno-ipa-cp-clone -fno-ipa-sra -fno-tree-loop-distribute-patterns
   -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-stack-protector -fno-threadsafe-statics -fno-ident)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # 32-bit code as compact as the calling convention allows: arguments
+  # pushed instead of stored into space reserved for them, the stack kept
+  # at the 4-byte alignment that Win32 promises (code that needs more
+  # aligns its own frame), no frame pointer; together about 4 KiB less code.
+  # Pushed arguments rule out the compiler's stack probes, which only a
+  # frame of a page or more needs: -Wstack-usage makes such a frame an error.
+  list(APPEND LAUNCHER_COMPILE_OPTIONS -mno-accumulate-outgoing-args -mno-stack-arg-probe
+       -mpreferred-stack-boundary=2 -fomit-frame-pointer -Wstack-usage=4000)
+endif()
 # From a library, the stub takes only the objects it calls into.
 add_library(launcher_parts STATIC ${CORE_SOURCES} ${WIN32_SOURCES})
 target_compile_options(launcher_parts PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
