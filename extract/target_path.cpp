@@ -11,39 +11,54 @@ Text StoredRelativePart(const Text& storedName, bool useDirs) {
     return storedName.StartsWith('\\') ? storedName.Sub(1) : storedName;
 }
 
-// A component of dots and blanks only, which Windows trims to "." or "..".
-// An empty one (doubled separators) collapses harmlessly; one of blanks only
-// is no name at all.
+// Three letters as one number; OR-ing 0x20 folds a letter's two cases
+// together and maps nothing else onto a lowercase letter.
+static constexpr uint32_t LowercaseLetters(const char* name) {
+    return (static_cast<uint8_t>(name[0]) | static_cast<uint8_t>(name[1]) << 8 | static_cast<uint8_t>(name[2]) << 16) |
+           0x202020;
+}
+
+bool NamesDevice(const char* component, size_t length) {
+    size_t base = 0;
+    while (base < length && component[base] != '.') ++base;
+    while (base > 3 && component[base - 1] == ' ') --base;
+    if (base != 3 && base != 4) return false;
+    uint32_t letters = LowercaseLetters(component);
+    if (letters == LowercaseLetters("com") || letters == LowercaseLetters("lpt")) {
+        if (base != 4) return false;
+        // Windows takes the superscripts 1, 2 and 3 for digits there too.
+        unsigned digit = static_cast<uint8_t>(component[3]);
+        return digit - '1' < 9 || digit == 0xB9 || (digit | 1) == 0xB3;
+    }
+    return base == 3 && (letters == LowercaseLetters("con") || letters == LowercaseLetters("prn") ||
+                         letters == LowercaseLetters("aux") || letters == LowercaseLetters("nul"));
+}
+
+// A component that makes Windows step out of the destination: one of dots
+// and blanks only, which Windows trims to "." or "..", or a device's name,
+// which it opens as the device wherever it stands. An empty one (doubled
+// separators) collapses harmlessly; one of blanks only is no name at all.
 static bool StepsOut(const char* component, size_t length) {
-    if (length == 0) return false;
+    if (NamesDevice(component, length)) return true;
     for (size_t i = 0; i < length; ++i) {
         if (component[i] != '.' && component[i] != ' ') return false;
     }
-    return true;
+    return length != 0;
 }
 
-bool StaysInsideDestination(const Text& relativePart) {
+// Windows would cut the path at a NUL and keep the rest out of sight, a
+// line break or a tab would split the delete list's lines and the entry
+// line's fields, and a colon names a drive or a stream.
+bool IsWritableRelativePart(const Text& relativePart) {
     const char* p = relativePart.Data();
     size_t start = 0;
     for (size_t i = 0; i <= relativePart.Length(); ++i) {
         if (i == relativePart.Length() || p[i] == '\\' || p[i] == '/') {
             if (StepsOut(p + start, i - start)) return false;
             start = i + 1;
+        } else if (static_cast<uint8_t>(p[i]) < 32 || p[i] == ':') {
+            return false;
         }
     }
     return true;
-}
-
-// Windows would cut the path at a NUL and keep the rest out of sight, and a
-// line break or a tab would split the delete list's lines and the entry
-// line's fields.
-static bool HoldsControlByte(const Text& text) {
-    for (size_t i = 0; i < text.Length(); ++i) {
-        if (static_cast<unsigned char>(text[i]) < 32) return true;
-    }
-    return false;
-}
-
-bool IsWritableRelativePart(const Text& relativePart) {
-    return StaysInsideDestination(relativePart) && relativePart.Find(':') == kNotFound && !HoldsControlByte(relativePart);
 }

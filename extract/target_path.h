@@ -11,13 +11,16 @@ Text IncludeBackslash(const Text& text);
 // file-name part after the last backslash or colon.
 Text StoredRelativePart(const Text& storedName, bool useDirs);
 
-// False when a component of the part would make Windows step out of the
-// destination: a component that, with the trailing dots and blanks that
-// Windows drops removed, is nothing but dots ("..", ".", "...", ".. ").
-// Backslashes and slashes both separate components.
-bool StaysInsideDestination(const Text& relativePart);
+// Whether a path component is a name that Windows opens as a device in
+// every folder: CON, PRN, AUX, NUL, COM1-9 or LPT1-9, in either case, also
+// with an extension or blanks before it ("nul.txt", "COM1 .log").
+bool NamesDevice(const char* component, size_t length);
 
-// Whether an entry may land at the part: it stays inside the destination and
-// holds no colon and no byte below 32. A colon (a drive or a stream name) fails as Windows fails
-// to make such a directory, also where a file system allows it.
+// Whether an entry may land at the part. It may not where a component would
+// make Windows step out of the destination: one that, with the trailing dots
+// and blanks that Windows drops removed, is nothing but dots ("..", ".",
+// "...", ".. "), or one that names a device. Nor may it where the part holds
+// a byte below 32 or a colon (a drive or a stream name; it fails as Windows
+// fails to make such a directory, also where a file system allows it).
+// Backslashes and slashes both separate components.
 bool IsWritableRelativePart(const Text& relativePart);

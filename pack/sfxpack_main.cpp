@@ -379,8 +379,10 @@ int List(int argc, char** argv) {
     printf("Setup: %s (archive at %d, data at %d)\n", Printable(path).c_str(), setup.ArchiveOffset(),
            setup.DataAreaStart());
     bool faults = false;
+    bool useDirs = true;
     try {
         SetupConfiguration c = setup.Configuration();
+        useDirs = c.useDirs;
         printf("Runs:  %s%s%s\n", c.executable.empty() ? "(nothing)" : ShownName(c.executable).c_str(),
                c.parameters.empty() ? "" : " ", ShownName(c.parameters).c_str());
         printf("Options: folders %s, overwrite %s, attributes %s, dates %s\n", c.useDirs ? "kept" : "flattened",
@@ -410,9 +412,10 @@ int List(int argc, char** argv) {
         size += e.size;
         packed += e.packedSize;
         // What the launcher would trip over is marked where it shows.
-        const char* mark = HoldsControlBytes(e.name) ? "   <- a control character: the launcher refuses this name"
-                           : !setup.HasData(e)       ? "   <- its data lies beyond the end of the file"
-                                                     : "";
+        const char* mark = HoldsControlBytes(e.name)            ? "   <- a control character: the launcher refuses this name"
+                           : LauncherRefusesName(e.name, useDirs) ? "   <- the launcher refuses this name"
+                           : !setup.HasData(e)                    ? "   <- its data lies beyond the end of the file"
+                                                                  : "";
         faults = faults || *mark;
         printf("%10d %10d %5.1f%% %-5s %-19s  %s%s\n", e.size, e.packedSize, e.size ? 100.0 * e.packedSize / e.size : 0.0,
                AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), ShownName(e.name).c_str(), mark);
@@ -445,8 +448,11 @@ int Test(int argc, char** argv) {
         } catch (const std::exception& error) {
             fault = error.what();
         }
-        if (fault.empty() && HoldsControlBytes(setup.Entries()[i].name))
+        const std::string& stored = setup.Entries()[i].name;
+        if (fault.empty() && HoldsControlBytes(stored))
             fault = "its name holds a control character, which the launcher refuses";
+        if (fault.empty() && LauncherRefusesName(stored, c.useDirs))
+            fault = "its name steps out of the folder, names a device or holds a colon, which the launcher refuses";
         if (fault.empty()) {
             printf("OK     %s\n", name.c_str());
         } else {

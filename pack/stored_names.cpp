@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extract/target_path.h"
 #include "pack/utf8.h"
 
 namespace {
@@ -15,18 +16,6 @@ const uint16_t kHighControls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
-
-bool IsReservedDeviceName(std::string component) {
-    size_t dot = component.find('.');
-    if (dot != std::string::npos) component.resize(dot);
-    for (char& c : component) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    while (!component.empty() && component.back() == ' ') component.pop_back();
-    for (const char* name : {"CON", "PRN", "AUX", "NUL"}) {
-        if (component == name) return true;
-    }
-    return component.size() == 4 && (component.compare(0, 3, "COM") == 0 || component.compare(0, 3, "LPT") == 0) &&
-           component[3] >= '1' && component[3] <= '9';
-}
 
 }  // namespace
 
@@ -79,6 +68,10 @@ bool HoldsControlBytes(const std::string& ansi) {
     return std::any_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
 }
 
+bool LauncherRefusesName(const std::string& ansi, bool useDirs) {
+    return !IsWritableRelativePart(StoredRelativePart(Text(ansi.data(), ansi.size()), useDirs));
+}
+
 std::string CheckStoredName(const std::string& relative, std::string* stored) {
     if (relative.empty()) return "an empty name";
     if (relative[0] == '/') return "a name that starts with a separator";
@@ -99,7 +92,7 @@ std::string CheckStoredName(const std::string& relative, std::string* stored) {
         if (component == "..") return "a \"..\" component";
         if (component.back() == '.' || component.back() == ' ')
             return "a component ending in a dot or a blank, which Windows drops";
-        if (IsReservedDeviceName(component)) return "a device name that Windows reserves (" + component + ")";
+        if (NamesDevice(component.data(), component.size())) return "a device name that Windows reserves (" + component + ")";
         if (i < ansi.size()) ansi[i] = '\\';
         start = i + 1;
     }

@@ -15,6 +15,10 @@ std::string Printable(const std::string& utf8);
 std::string ShownName(const std::string& ansi);
 // Whether a stored name holds a byte below 32, which the launcher refuses.
 bool HoldsControlBytes(const std::string& ansi);
+// Whether the launcher refuses to write an entry of this stored name: one
+// that holds a control byte or a colon, steps out of its folder or names a
+// device.
+bool LauncherRefusesName(const std::string& ansi, bool useDirs);
 
 // Why Windows could not hold `relative` (a path with "/" separators) as a
 // stored name, or the empty text when it can; on success `stored` is its

@@ -114,6 +114,14 @@ check "list flags a control character" fails_with 1 'x1B]0\\x07title.txt   <- a 
 check "list writes no raw escape" bash -c "! '$sfxpack' list '$work/escape.exe' | grep -q \$'\\x1b'"
 check "test fails on it" fails_with 1 "which the launcher refuses" "$sfxpack" test "$work/escape.exe"
 
+# A stored name that Windows opens as a device: flagged by list, test fails.
+mkdir -p "$work/device"
+echo "x" >"$work/device/COMX.log"
+"$sfxpack" build -o "$work/device.exe" --run COMX.log --stub "$stub" "$work/device" 2>/dev/null
+perl -0777 -pi -e 's/COMX\.log/COM1.log/' "$work/device.exe"
+check "list flags a device name" fails_with 1 'COM1.log   <- the launcher refuses this name' "$sfxpack" list "$work/device.exe"
+check "test fails on a device name" fails_with 1 "names a device" "$sfxpack" test "$work/device.exe"
+
 # A catalog cut short: what can be read is listed, the rest marked.
 head -c $(($(stat -c %s "$stub") + 40)) "$work/setup.exe" >"$work/cut-catalog.exe"
 check "list of a cut catalog shows the first entry" fails_with 1 "a.txt   <- its data lies beyond" \

@@ -38,12 +38,12 @@ TEST(TargetPath, ComponentsThatLeaveTheDestination) {
         {"a\\..", false},         {"a/../../x", false},       {"...\\x", false},
         {".. \\x", false},        {". \\x", false},           {"x\\.\\y", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(StaysInsideDestination(Text(c.part)), c.inside) << c.part;
+    for (const auto& c : cases) EXPECT_EQ(IsWritableRelativePart(Text(c.part)), c.inside) << c.part;
 }
 
-// Where an entry may land: inside, no colon, and no byte below 32, which
-// would cut the path short for Windows (NUL) or split the delete list's
-// lines (CR, LF, Ctrl-Z) and the entry line's fields (tab).
+// Where an entry may land: inside, no device, no colon, and no byte below
+// 32, which would cut the path short for Windows (NUL) or split the delete
+// list's lines (CR, LF, Ctrl-Z) and the entry line's fields (tab).
 TEST(TargetPath, WritableParts) {
     const struct {
         std::string part;
@@ -62,6 +62,26 @@ TEST(TargetPath, WritableParts) {
         {"\x1B[31m.txt", false},
         {"\x1F", false},
         {" x", true},
+        // Device names, which Windows opens as the device in any folder.
+        {"nul", false},
+        {"NUL.txt", false},
+        {"sub\\CoM1 .log", false},
+        {"LPT9", false},
+        {"aux\\x.txt", false},
+        {"con.", false},
+        {"Prn.tar.gz", false},
+        {"COM\xB9", false},
+        {"lpt\xB3.txt", false},
+        {"COM0", true},
+        {"COM10", true},
+        {"LPT", true},
+        {"console.txt", true},
+        {"nul_x", true},
+        {"xnul", true},
+        {"a.nul", true},
+        {"sub\\nul2\\a.txt", true},
+        {"nul \\x", false},
+        {"COM\xB2", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWritableRelativePart(Text(c.part.data(), c.part.size())), c.writable) << c.part;

@@ -224,6 +224,10 @@ TEST_F(ExtractionTest, HostileNamesNeverReachTheDeleteList) {
         {"..\\marker.txt", true, false},
         {"c:\\marker.txt", true, false},
         {"sub\\:x", true, false},
+        // Devices, which a write would reach instead of a file.
+        {"nul.txt", true, true},
+        {"sub\\Con .log", true, true},
+        {"NUL\\x.txt", true, false},
     };
     for (const auto& c : cases) {
         for (bool useDirs : {true, false}) {
