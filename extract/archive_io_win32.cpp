@@ -35,7 +35,7 @@ void ReadArchiveBlock(uint8_t* buffer, uint16_t wanted, uint16_t* delivered) {
     }
     *delivered = static_cast<uint16_t>(got);
     gExtraction.entryBytesRead += static_cast<int32_t>(got);
-    gExtraction.runBytesRead += static_cast<int32_t>(got);
+    gExtraction.runBytesRead += got;
 }
 
 void WriteTargetBlock(const uint8_t* buffer, uint16_t count, uint16_t* written) {
@@ -44,5 +44,6 @@ void WriteTargetBlock(const uint8_t* buffer, uint16_t count, uint16_t* written) 
     *written = static_cast<uint16_t>(done);
     gExtraction.entryBytesWritten += done;
     if (gExtraction.entryChecksummed) gExtraction.entryCrc = UpdateCrc32(gExtraction.entryCrc, buffer, count);
-    ShowProgress(*gExtraction.targetPath, gExtraction.runBytesRead, gExtraction.runCompressedTotal);
+    ShowProgress(*gExtraction.targetPath, static_cast<int32_t>(gExtraction.runBytesRead),
+                 static_cast<int32_t>(gExtraction.runCompressedTotal));
 }

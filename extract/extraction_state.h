@@ -20,8 +20,11 @@ struct ExtractionState {
     const Text* targetPath;  // set while an entry is decoded; owned by its caller
     int32_t entryCompressedSize;
     int32_t entryBytesRead;
-    int32_t runBytesRead;
-    int32_t runCompressedTotal;
+    // Compressed bytes delivered in the run, and the sum of every entry's
+    // compressed size. Unsigned, so that the sizes of a hostile catalog
+    // wrap instead of overflowing; the percentage holds them to 0..100.
+    uint32_t runBytesRead;
+    uint32_t runCompressedTotal;
     bool cancelRequested;
 
     // What the sink saw of the entry being decoded, to be compared with

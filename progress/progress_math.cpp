@@ -5,7 +5,8 @@
 static_assert(sizeof(long double) >= 10, "long double must be the x87 extended type");
 
 int32_t ProgressPercentage(int32_t read, int32_t total) {
-    if (total == 0) return 100;
+    if (read >= total) return 100;
+    if (read <= 0) return 0;
     volatile long double quotient = static_cast<long double>(read) / static_cast<long double>(total);
     volatile long double scaled = quotient * 100.0L;
     return static_cast<int32_t>(scaled);

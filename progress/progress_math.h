@@ -8,6 +8,8 @@
 
 // The integer part of 100 * read / total, computed as (read / total) * 100
 // in extended precision; 100 for a total of 0 (a run of empty entries).
+// Counts from a hostile catalog (read past the total, a negative total)
+// give 0 or 100, never a percentage outside them.
 int32_t ProgressPercentage(int32_t read, int32_t total);
 
 // The pixels of a bar `width` wide filled at `percent`: percent times the

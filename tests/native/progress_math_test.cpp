@@ -10,7 +10,10 @@ TEST(ProgressPercentage, ExtendedPrecisionCases) {
     const struct {
         int32_t read, total, percent;
     } cases[] = {{53, 100, 52}, {59, 100, 58}, {50, 100, 50}, {1, 3, 33},      {999, 1000, 99},
-                 {7, 7, 100},   {0, 5, 0},     {0, 0, 100},   {2147483647, 2147483647, 100}};
+                 {7, 7, 100},   {0, 5, 0},     {0, 0, 100},   {2147483647, 2147483647, 100},
+                 // Counts a hostile catalog can cause: past the total, or
+                 // wrapped below 0.
+                 {8, 7, 100},   {5, -10, 100}, {2147483647, 1, 100}, {-5, 10, 0}, {-2147483647 - 1, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(ProgressPercentage(c.read, c.total), c.percent) << c.read << "/" << c.total;
 }
 
