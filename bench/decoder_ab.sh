@@ -9,8 +9,11 @@
 #
 # Usage: bench/decoder_ab.sh [options] BASE [CANDIDATE]
 #   BASE, CANDIDATE  git revisions; CANDIDATE defaults to the working tree
-#   --stub-flags     build both with the stub's optimisation (-Os and the
+#   --stub-flags     build both as the stub builds its decoder (-O2 and the
 #                    options of cmake/windows.cmake that change code) instead of -O3
+#   --base-flags F   build BASE with the compiler options F instead; the
+#                    stub built its decoder with -Os and the same options
+#                    until it was built for speed, so BASE shipped that way
 #   --block N        read and write blocks of N bytes (default 32768)
 #   --rounds N       alternating rounds (default 10)
 #   --file F         a file of the corpus (repeatable); default the two
@@ -20,13 +23,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flags=(-O3)
+base_flags=()
 block=32768
 rounds=10
 files=()
 revisions=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --stub-flags) flags=(-Os -fno-ipa-cp-clone -fno-ipa-sra -fno-tree-loop-distribute-patterns) ;;
+    --stub-flags) flags=(-O2 -fno-ipa-cp-clone -fno-ipa-sra -fno-tree-loop-distribute-patterns) ;;
+    --base-flags) read -ra base_flags <<<"$2"; shift ;;
     --block) block=$2; shift ;;
     --rounds) rounds=$2; shift ;;
     --file) files+=("$2"); shift ;;
@@ -50,21 +55,25 @@ trap 'rm -rf "$work"' EXIT
 # the driver against it.
 build_side() {
   local side=$1 revision=$2
+  shift 2
+  local options=("$@")
   mkdir -p "$work/$side"
   if [ "$revision" = "working tree" ]; then
     cp -r lzh base "$work/$side/"
   else
     git archive "$revision" lzh base | tar -x -C "$work/$side"
   fi
-  g++ "${flags[@]}" -std=c++17 -I"$work/$side" -o "$work/$side/driver" bench/decoder_ab_driver.cpp \
+  g++ "${options[@]}" -std=c++17 -I"$work/$side" -o "$work/$side/driver" bench/decoder_ab_driver.cpp \
     "$work/$side"/lzh/{decoder,huffman_model,distance_code,block_io}.cpp \
     "$work/$side"/base/{memory,failure_native,messages,messages_native,text}.cpp
 }
-build_side base "${revisions[0]}"
-build_side candidate "${revisions[1]:-working tree}"
+[ ${#base_flags[@]} -gt 0 ] || base_flags=("${flags[@]}")
+build_side base "${revisions[0]}" "${base_flags[@]}"
+build_side candidate "${revisions[1]:-working tree}" "${flags[@]}"
 
 cat "${files[@]}" | build/bin/sfxpack compress > "$work/stream"
 echo "stream: $(stat -c %s "$work/stream") bytes from ${#files[@]} file(s); blocks of $block bytes; ${flags[*]}"
+[ "${base_flags[*]}" = "${flags[*]}" ] || echo "base built with ${base_flags[*]}"
 
 for ((round = 1; round <= rounds; ++round)); do
   base=$("$work/base/driver" "$work/stream" 3 "$block")

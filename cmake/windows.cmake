@@ -53,6 +53,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   list(APPEND LAUNCHER_COMPILE_OPTIONS -mno-accumulate-outgoing-args -mno-stack-arg-probe
        -mpreferred-stack-boundary=2 -fomit-frame-pointer -Wstack-usage=4000)
 endif()
+# The decoder, where every setup spends its time, is built for speed: about
+# 8 % faster decoding for about 1.2 KiB more code (the last option wins).
+set_source_files_properties(lzh/decoder.cpp lzh/huffman_model.cpp PROPERTIES COMPILE_OPTIONS -O2)
 # From a library, the stub takes only the objects it calls into.
 add_library(launcher_parts STATIC ${CORE_SOURCES} ${WIN32_SOURCES})
 target_compile_options(launcher_parts PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
