@@ -47,7 +47,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # 32-bit code as compact as the calling convention allows: arguments
   # pushed instead of stored into space reserved for them, the stack kept
   # at the 4-byte alignment that Win32 promises (code that needs more
-  # aligns its own frame), no frame pointer; together about 4 KiB less code.
+  # aligns its own frame), no frame pointer; together about 3.7 KiB less code.
   # Pushed arguments rule out the compiler's stack probes, which only a
   # frame of a page or more needs: -Wstack-usage makes such a frame an error.
   list(APPEND LAUNCHER_COMPILE_OPTIONS -mno-accumulate-outgoing-args -mno-stack-arg-probe

@@ -119,7 +119,8 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
 
     gExtraction.runBytesRead = 0;
     gExtraction.runCompressedTotal = 0;
-    for (int32_t i = 0; i < EntryCount(); ++i) gExtraction.runCompressedTotal += static_cast<uint32_t>(ParseEntryLine(GetEntry(i)).packedSize);
+    for (int32_t i = 0; i < EntryCount(); ++i)
+        gExtraction.runCompressedTotal += static_cast<uint32_t>(ParseEntryLine(GetEntry(i)).packedSize);
     if (!OpenArchive()) {
         gExtraction.stopCode = ERROR_OPEN_FAILED;
         return command;

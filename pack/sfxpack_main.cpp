@@ -411,11 +411,13 @@ int List(int argc, char** argv) {
     for (const SetupEntry& e : setup.Entries()) {
         size += e.size;
         packed += e.packedSize;
-        // What the launcher would trip over is marked where it shows.
-        const char* mark = HoldsControlBytes(e.name)            ? "   <- a control character: the launcher refuses this name"
-                           : LauncherRefusesName(e.name, useDirs) ? "   <- the launcher refuses this name"
-                           : !setup.HasData(e)                    ? "   <- its data lies beyond the end of the file"
-                                                                  : "";
+        // What the launcher would trip over is marked where it shows. It
+        // writes the configuration entry, the last, without its folders.
+        bool withFolders = useDirs && &e != &setup.Entries().back();
+        const char* mark = HoldsControlBytes(e.name) ? "   <- a control character: the launcher refuses this name"
+                           : LauncherRefusesName(e.name, withFolders) ? "   <- the launcher refuses this name"
+                           : !setup.HasData(e)                        ? "   <- its data lies beyond the end of the file"
+                                                                      : "";
         faults = faults || *mark;
         printf("%10d %10d %5.1f%% %-5s %-19s  %s%s\n", e.size, e.packedSize, e.size ? 100.0 * e.packedSize / e.size : 0.0,
                AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), ShownName(e.name).c_str(), mark);
@@ -451,7 +453,7 @@ int Test(int argc, char** argv) {
         const std::string& stored = setup.Entries()[i].name;
         if (fault.empty() && HoldsControlBytes(stored))
             fault = "its name holds a control character, which the launcher refuses";
-        if (fault.empty() && LauncherRefusesName(stored, c.useDirs))
+        if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < setup.Entries().size()))
             fault = "its name steps out of the folder, names a device or holds a colon, which the launcher refuses";
         if (fault.empty()) {
             printf("OK     %s\n", name.c_str());
