@@ -1,13 +1,16 @@
 // The catalog reader on any bytes: it must end, stay in bounds, and every
-// entry line it forms must read back to the same values.
+// entry line it forms must read back to the same values. The path rules
+// then judge every name, in bounds too.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "archive/catalog_reader.h"
 #include "archive/entry_list.h"
 #include "archive/memory_source.h"
 #include "archive/number_text.h"
 #include "base/failure_native.h"
+#include "extract/target_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first two bytes choose the archive offset, as string resource 1
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         if (!(FormatEntryLine(entry) == line)) __builtin_trap();
+        for (bool useDirs : {true, false}) IsWritableRelativePart(StoredRelativePart(entry.name, useDirs));
     }
     ClearEntries();
     return 0;
