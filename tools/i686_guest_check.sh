@@ -8,7 +8,7 @@
 # the failure report having written nothing.
 #
 # Not part of ./test.sh: the first run builds the guest in build/i686-guest
-# (about 20 minutes, emulated), later runs take about two minutes. Needs
+# (about ten minutes, emulated), later runs take about two minutes. Needs
 # root and Debian's package archive; run ./build.sh first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ boot() {
 }
 
 if [ ! -e "$guest/base.img" ]; then
-  echo "i686 check: building the guest (about 20 minutes)"
+  echo "i686 check: building the guest (about ten minutes)"
   rm -rf "$guest/root"
   # The packages' scripts are 32-bit programs: they run at the guest's
   # first boot.
