@@ -5,7 +5,7 @@
 namespace lzh {
 
 static void IndexWeights(HuffmanModel& m) {
-    for (int n = 0; n < NodeCount; ++n) m.LastOfWeight[m.Freq[n]] = static_cast<uint16_t>(n);
+    for (int n = 0; n < NodeCount; ++n) m.LastOfWeight[m.Freq[n] % kHintSlots] = static_cast<uint16_t>(n);
 }
 
 void ResetModel(HuffmanModel& m) {
@@ -60,16 +60,17 @@ void RebuildTree(HuffmanModel& m) {
 // subtree with the new weight.
 static unsigned MoveUp(HuffmanModel& m, unsigned n) {
     unsigned weight = m.Freq[n];
-    // The hint is at most a few places off (or stale from a weight that
-    // disappeared), so settle it from wherever it points above n.
+    // The hint is mostly a few places off (or left by a weight that
+    // disappeared, or by one that shares its slot), so settle it from
+    // wherever it points above n.
     unsigned l = n + 1;
     if (m.Freq[n + 2] == weight) {
-        l = m.LastOfWeight[weight];
+        l = m.LastOfWeight[weight % kHintSlots];
         if (l <= n || l >= NodeCount) l = n + 1;
         while (m.Freq[l] > weight) --l;
         while (m.Freq[l + 1] == weight) ++l;
     }
-    m.LastOfWeight[weight] = static_cast<uint16_t>(l - 1);
+    m.LastOfWeight[weight % kHintSlots] = static_cast<uint16_t>(l - 1);
 
     // The back links of what hangs below; a leaf has one, written twice
     // (no branch to mispredict on leaf or pair).
