@@ -134,12 +134,45 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
     return collector.Take();
 }
 
+// The shortest temporary folder there is: a drive's root, "C:\\".
+constexpr size_t kShortestTemporaryFolder = 3;
+
+// Where a file lands below the extraction folder.
+static std::string LandingPart(const PackInput& input, const SetupConfiguration& configuration) {
+    return configuration.useDirs ? input.stored : input.stored.substr(input.stored.rfind('\\') + 1);
+}
+
+// The longest temporary folder in which the launcher can write this file.
+static size_t RoomFor(const PackInput& input, const SetupConfiguration& configuration) {
+    constexpr size_t kLongestFilePath = 259, kLongestFolderPath = 247;
+    // An own folder adds "sfx-", eight hexadecimal digits and a backslash.
+    const size_t ownFolder = configuration.ownFolder ? 13 : 0;
+    std::string part = LandingPart(input, configuration);
+    size_t needed = part.size() + ownFolder;
+    size_t room = needed > kLongestFilePath ? 0 : kLongestFilePath - needed;
+    size_t folder = part.rfind('\\');
+    if (folder != std::string::npos) {
+        needed = folder + ownFolder;
+        room = std::min(room, needed > kLongestFolderPath ? 0 : kLongestFolderPath - needed);
+    }
+    return room;
+}
+
+PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
+    PathRoom room{0, nullptr};
+    for (const PackInput& input : inputs) {
+        size_t characters = RoomFor(input, configuration);
+        if (!room.tightest || characters < room.characters) room = {characters, &input};
+    }
+    return room;
+}
+
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
     std::vector<std::string> problems;
     // Where each file lands below the extraction folder, as Windows compares.
     std::map<std::string, const PackInput*> landing;
     for (const PackInput& input : inputs) {
-        std::string part = configuration.useDirs ? input.stored : input.stored.substr(input.stored.rfind('\\') + 1);
+        std::string part = LandingPart(input, configuration);
         std::string folded = FoldCase(part);
         auto [first, fresh] = landing.emplace(folded, &input);
         if (!fresh) {
@@ -163,6 +196,12 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
             problems.push_back("the program to run, " + shown + ", is not among the packed files" +
                                (hasArguments ? " (its parameters go in --args)" : ""));
         }
+    }
+    for (const PackInput& input : inputs) {
+        if (RoomFor(input, configuration) < kShortestTemporaryFolder)
+            problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" +
+                               Windows1252ToUtf8(LandingPart(input, configuration)) +
+                               "; a file's path holds at most 259 characters, a folder's 247)");
     }
     if (!problems.empty()) throw InputProblems(problems);
 }

@@ -31,8 +31,20 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 
 // Throws InputProblems for what the launcher would trip over: two files that
 // land at the same place (naming both), a file where the launcher's own
-// files go, and a program to run that is not among the files.
+// files go, a program to run that is not among the files, and a path that
+// no temporary folder leaves room for.
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
+
+// The launcher writes below the temporary folder with Windows' ANSI
+// functions, which take a file's path of at most 259 characters and a
+// folder's of at most 247. `characters` is the longest temporary folder
+// (with its closing backslash) in which every file can still be written;
+// `tightest` is the file that sets it (none without inputs).
+struct PathRoom {
+    size_t characters;
+    const PackInput* tightest;
+};
+PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
 // A Windows-1252 name as Windows compares names: without regard to case.
 std::string FoldCase(const std::string& ansi);

@@ -200,6 +200,20 @@ void WarnOfRepeatedMacros(const std::string& parameters) {
     }
 }
 
+// On Windows a user's temporary folder is C:\Users\NAME\AppData\Local\Temp\:
+// 29 characters and the name. Below this many, some users' machines can't
+// take the setup's longest path.
+constexpr size_t kUsualTemporaryFolder = 64;
+
+void WarnOfLongPaths(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
+    PathRoom room = RoomForTemporaryFolder(inputs, configuration);
+    if (room.tightest && room.characters < kUsualTemporaryFolder)
+        fprintf(stderr,
+                "sfxpack build: warning: %s: the launcher can't write it where the temporary folder's path is "
+                "longer than %zu characters (C:\\Users\\NAME\\AppData\\Local\\Temp\\ is 29 and the name)\n",
+                Printable(room.tightest->source).c_str(), room.characters);
+}
+
 // The output's folder must take the setup before any compressing starts.
 void CheckOutputFolder(const std::string& output) {
     std::string folder = FolderOf(output);
@@ -305,6 +319,7 @@ int Build(int argc, char** argv) {
 
     std::vector<PackInput> inputs = CollectInputs(paths, build.output);
     CheckInputs(inputs, build.options.configuration);
+    WarnOfLongPaths(inputs, build.options.configuration);
     std::vector<uint8_t> stub;
     try {
         stub = ReadWholeFile(build.stub);

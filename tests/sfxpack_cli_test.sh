@@ -66,6 +66,10 @@ check "every bad name of a run is reported" bash -c "mkdir -p '$work/bad/x' && t
   grep -q 'a:1: can.t be stored' '$work/err' && grep -q 'b|2: can.t be stored' '$work/err'"
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
+long_name=$(printf 'n%.0s' {1..210}).txt
+check "a path too long for many temporary folders is warned of" bash -c "mkdir -p '$work/long' && touch '$work/long/a.txt' \
+  '$work/long/$long_name' && '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
+  grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 45 characters'"
 cp "$work/setup.exe" "$work/in/setup-out.exe"
 check "a build into a packed folder leaves the earlier setup out" bash -c "'$sfxpack' build -o '$work/in/setup-out.exe' \
   --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/in/setup-out.exe' | grep -qE ' setup-out\.exe$'"

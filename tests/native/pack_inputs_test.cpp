@@ -56,6 +56,8 @@ TEST_F(PackInputsTest, Refusals) {
     tree_.Write("many/ok.txt", "x");
     tree_.Write("program/sub/Install.exe", "MZ");
     tree_.Write("accented/\xC3\x89t\xC3\xA9.exe", "MZ");  // Été.exe
+    const std::string deep = std::string(125, 'd') + "/" + std::string(125, 'e');
+    tree_.Write("deep/" + deep + "/f.txt", "x");
     const struct {
         std::vector<std::string> paths;
         SetupConfiguration configuration;
@@ -79,6 +81,8 @@ TEST_F(PackInputsTest, Refusals) {
         {{"program"}, Runs("install.exe", false), {}},
         {{"program"}, Runs("sub\\install.exe /q"), {"(its parameters go in --args)"}},
         {{"accented"}, Runs("\xC9T\xC9.EXE"), {}},  // ÉTÉ.EXE, as Windows compares
+        {{"deep"}, Runs(""), {"f.txt: too long a path for Windows below any temporary folder"}},
+        {{"deep"}, Runs("f.txt", false), {}},
     };
     for (const auto& c : cases) {
         std::string report = Problems(c.paths, c.configuration);
@@ -86,6 +90,39 @@ TEST_F(PackInputsTest, Refusals) {
         EXPECT_EQ(report.empty(), c.expected.empty());
         for (const std::string& part : c.expected) EXPECT_NE(report.find(part), std::string::npos) << part;
     }
+}
+
+// The longest temporary folder that still takes every file: a file's path
+// holds 259 characters, a folder's 247; an own folder takes 13 more.
+TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
+    const std::string folder200(200, 'f'), name250(250, 'n');
+    const struct {
+        std::vector<std::string> stored;
+        bool useDirs, ownFolder;
+        size_t characters;
+        size_t tightest;  // index into stored
+    } cases[] = {
+        {{"a.txt"}, true, false, 254, 0},
+        {{"a.txt"}, true, true, 241, 0},
+        {{"a.txt", name250}, true, false, 9, 1},
+        {{folder200 + "\\y.txt", "a.txt"}, true, false, 47, 0},  // the folder, not the file's 53
+        {{folder200 + "\\y.txt"}, false, false, 254, 0},          // flat: the name alone
+        {{folder200 + "\\y.txt"}, true, true, 34, 0},
+        {{"a.txt", std::string(258, 'n')}, true, false, 1, 1},
+        {{std::string(260, 'n')}, true, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<PackInput> inputs;
+        for (const std::string& stored : c.stored) inputs.push_back({"source", stored});
+        SetupConfiguration configuration;
+        configuration.useDirs = c.useDirs;
+        configuration.ownFolder = c.ownFolder;
+        PathRoom room = RoomForTemporaryFolder(inputs, configuration);
+        SCOPED_TRACE(c.stored[0].substr(0, 20) + (c.useDirs ? "" : ", flat") + (c.ownFolder ? ", own folder" : ""));
+        EXPECT_EQ(room.characters, c.characters);
+        EXPECT_EQ(room.tightest, &inputs[c.tightest]);
+    }
+    EXPECT_EQ(RoomForTemporaryFolder({}, SetupConfiguration()).tightest, nullptr);
 }
 
 TEST_F(PackInputsTest, SymbolicLinksAreFollowed) {
