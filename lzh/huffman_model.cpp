@@ -26,25 +26,36 @@ void ResetModel(HuffmanModel& m) {
 }
 
 void RebuildTree(HuffmanModel& m) {
-    int j = 0;
-    for (int n = 0; n < NodeCount; ++n) {
+    // The leaves, with halved weights, in their order (still sorted) at the
+    // top of the arrays.
+    int top = NodeCount;
+    for (int n = NodeCount - 1; n >= 0; --n) {
         if (m.Child[n] >= NodeCount) {
-            m.Freq[j] = static_cast<uint16_t>((m.Freq[n] + 1) / 2);
-            m.Child[j] = m.Child[n];
-            ++j;
+            --top;
+            m.Freq[top] = static_cast<uint16_t>((m.Freq[n] + 1) / 2);
+            m.Child[top] = m.Child[n];
         }
     }
-    for (int n = SymbolCount, i = 0; n < NodeCount; ++n, i += 2) {
-        unsigned f = m.Freq[i] + m.Freq[i + 1];
-        int place = n - 1;
-        while (f < m.Freq[place]) --place;
-        ++place;
-        for (int k = n; k > place; --k) {
-            m.Freq[k] = m.Freq[k - 1];
-            m.Child[k] = m.Child[k - 1];
+    // Then the tree from the bottom up, each pair of nodes joined in turn and
+    // the joined node placed after every node that weighs no more than it.
+    // Joined weights only grow and every leaf is there from the start, so
+    // that is a merge of the leaves with the joined nodes, a leaf first
+    // where the two weigh the same. Placing never overwrites a leaf not yet
+    // taken: n counts the leaves taken and the joined nodes placed, the next
+    // leaf lies 313 places past the leaves taken, and the 313th joined node,
+    // the root, is placed last.
+    for (int n = 0, leaf = top, pair = 0; n < NodeCount; ++n) {
+        // The next pair is joined once both of its nodes are placed.
+        unsigned joined = pair + 1 < n ? m.Freq[pair] + m.Freq[pair + 1] : ~0u;
+        if (leaf < NodeCount && m.Freq[leaf] <= joined) {
+            m.Freq[n] = m.Freq[leaf];
+            m.Child[n] = m.Child[leaf];
+            ++leaf;
+        } else {
+            m.Freq[n] = static_cast<uint16_t>(joined);
+            m.Child[n] = static_cast<uint16_t>(pair);
+            pair += 2;
         }
-        m.Freq[place] = static_cast<uint16_t>(f);
-        m.Child[place] = static_cast<uint16_t>(i);
     }
     for (int n = 0; n < NodeCount; ++n) {
         unsigned a = m.Child[n];
