@@ -162,9 +162,13 @@ private:
         return bits;
     }
 
+    // The byte-wise reader's symbol and distance run only on the last bytes
+    // of an input block (DecodeDirect takes the rest), so they are built
+    // for size: the stub carries them, not its time.
+    //
     // Returns -1 where the input has run dry with no 1-bit left: the symbol
     // being walked is abandoned and the stream ends.
-    int DecodeSymbol() {
+    __attribute__((cold)) int DecodeSymbol() {
         unsigned n = m_.Child[RootNode];
         while (n < NodeCount) {
             n = m_.Child[n + ReadBit()];
@@ -175,7 +179,7 @@ private:
         return symbol;
     }
 
-    unsigned DecodeDistance() {
+    __attribute__((cold)) unsigned DecodeDistance() {
         unsigned b = Read8Bits();
         unsigned v = b;
         for (int n = s_.distance.codeLength[b] - 2; n > 0; --n) v = (2 * v + ReadBit()) & 0xFFFF;

@@ -8,7 +8,8 @@ static void IndexWeights(HuffmanModel& m) {
     for (int n = 0; n < NodeCount; ++n) m.LastOfWeight[m.Freq[n] % kHintSlots] = static_cast<uint16_t>(n);
 }
 
-void ResetModel(HuffmanModel& m) {
+// Once a stream: built for size.
+__attribute__((cold)) void ResetModel(HuffmanModel& m) {
     memset(m.LastOfWeight, 0, sizeof m.LastOfWeight);
     for (int s = 0; s < SymbolCount; ++s) {
         m.Freq[s] = 1;
