@@ -142,12 +142,12 @@ static std::string LandingPart(const PackInput& input, const SetupConfiguration&
     return configuration.useDirs ? input.stored : input.stored.substr(input.stored.rfind('\\') + 1);
 }
 
-// The longest temporary folder in which the launcher can write this file.
-static size_t RoomFor(const PackInput& input, const SetupConfiguration& configuration) {
+// The longest temporary folder in which the launcher can write a file that
+// lands at `part` below the extraction folder.
+static size_t RoomFor(const std::string& part, const SetupConfiguration& configuration) {
     constexpr size_t kLongestFilePath = 259, kLongestFolderPath = 247;
     // An own folder adds "sfx-", eight hexadecimal digits and a backslash.
     const size_t ownFolder = configuration.ownFolder ? 13 : 0;
-    std::string part = LandingPart(input, configuration);
     size_t needed = part.size() + ownFolder;
     size_t room = needed > kLongestFilePath ? 0 : kLongestFilePath - needed;
     size_t folder = part.rfind('\\');
@@ -161,7 +161,7 @@ static size_t RoomFor(const PackInput& input, const SetupConfiguration& configur
 PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
     PathRoom room{0, nullptr};
     for (const PackInput& input : inputs) {
-        size_t characters = RoomFor(input, configuration);
+        size_t characters = RoomFor(LandingPart(input, configuration), configuration);
         if (!room.tightest || characters < room.characters) room = {characters, &input};
     }
     return room;
@@ -184,6 +184,9 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
             if (folded == FoldCase(reserved))
                 problems.push_back(input.source + ": the launcher needs the name " + reserved + " for its own file");
         }
+        if (RoomFor(part, configuration) < kShortestTemporaryFolder)
+            problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" +
+                               Windows1252ToUtf8(part) + "; a file's path holds at most 259 characters, a folder's 247)");
     }
     if (!configuration.executable.empty()) {
         std::string program = configuration.executable;
@@ -196,12 +199,6 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
             problems.push_back("the program to run, " + shown + ", is not among the packed files" +
                                (hasArguments ? " (its parameters go in --args)" : ""));
         }
-    }
-    for (const PackInput& input : inputs) {
-        if (RoomFor(input, configuration) < kShortestTemporaryFolder)
-            problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" +
-                               Windows1252ToUtf8(LandingPart(input, configuration)) +
-                               "; a file's path holds at most 259 characters, a folder's 247)");
     }
     if (!problems.empty()) throw InputProblems(problems);
 }
