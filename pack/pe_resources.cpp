@@ -15,6 +15,12 @@ std::runtime_error Damaged(const std::string& what) { return std::runtime_error(
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
+// Resource data needs no more than 4-byte alignment (dialog templates and
+// version blocks are read as 32-bit words; resource files align to 4 too).
+// The usual 8 would push the launcher's own resources 2 bytes past a file
+// alignment unit: 512 bytes more in every setup.
+constexpr uint32_t kDataAlignment = 4;
+
 class Bytes {
 public:
     explicit Bytes(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
@@ -176,9 +182,9 @@ public:
             noteName(type.first);
             for (const auto& name : type.second) noteName(name.first);
         }
-        size_t data = AlignUp(static_cast<uint32_t>(namesEnd), 8);
+        size_t data = AlignUp(static_cast<uint32_t>(namesEnd), kDataAlignment);
         size_t total = data;
-        for (const auto& item : tree_) total = AlignUp(static_cast<uint32_t>(total + item.second.size()), 8);
+        for (const auto& item : tree_) total = AlignUp(static_cast<uint32_t>(total + item.second.size()), kDataAlignment);
         out_.assign(total, 0);
 
         for (const auto& [name, at] : nameAt) {
@@ -203,7 +209,7 @@ public:
                     Put32(out_, nextEntry + 4, static_cast<uint32_t>(item->second.size()));
                     std::copy(item->second.begin(), item->second.end(), out_.begin() + static_cast<long>(nextData));
                     nextEntry += 16;
-                    nextData = AlignUp(static_cast<uint32_t>(nextData + item->second.size()), 8);
+                    nextData = AlignUp(static_cast<uint32_t>(nextData + item->second.size()), kDataAlignment);
                 }
             }
         }
@@ -282,8 +288,7 @@ uint32_t PeChecksum::Finish() const {
 
 size_t ChecksumOffset(const std::vector<uint8_t>& image) { return Layout::Of(image).optional + 64; }
 
-// Writes the image's PE checksum into its header.
-static void UpdateChecksum(std::vector<uint8_t>* image) {
+void UpdateChecksum(std::vector<uint8_t>* image) {
     size_t field = ChecksumOffset(*image);
     Put32(*image, field, 0);
     PeChecksum checksum;

@@ -1,10 +1,13 @@
-// Post-link step of the launcher: writes the executable's own length into
-// string resource 1, so the bare stub names the offset at which an archive
-// appended to it begins.
+// Post-link step of the launcher: lays its resources out again, packed
+// tighter than the resource compiler packs them, then writes the
+// executable's own length into string resource 1, so the bare stub names the
+// offset at which an archive appended to it begins, and last its checksum.
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "pack/pe_image.h"
+#include "pack/pe_resources.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* path = argv[1];
-    FILE* file = fopen(path, "r+b");
+    FILE* file = fopen(path, "rb");
     if (!file) {
         perror(path);
         return 1;
@@ -20,23 +23,34 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> image;
     uint8_t block[65536];
     for (size_t got; (got = fread(block, 1, sizeof block, file)) > 0;) image.insert(image.end(), block, block + got);
+    fclose(file);
 
+    try {
+        ReplaceResources(&image, ReadResources(image));
+    } catch (const std::runtime_error& error) {
+        fprintf(stderr, "%s: %s\n", path, error.what());
+        return 1;
+    }
     StringResourceSlot slot;
     if (!FindStringResource(image.data(), image.size(), kArchiveOffsetString, &slot) ||
         slot.length != kArchiveOffsetDigits) {
         fprintf(stderr, "%s: no nine-digit string resource 1 to hold the archive offset\n", path);
-        fclose(file);
         return 1;
     }
     if (!WriteDecimalString(image.data(), slot, image.size())) {
         fprintf(stderr, "%s: %zu bytes does not fit nine digits\n", path, image.size());
-        fclose(file);
         return 1;
     }
-    bool written = fseek(file, static_cast<long>(slot.offset), SEEK_SET) == 0 &&
-                   fwrite(image.data() + slot.offset, 2, slot.length, file) == slot.length;
+    UpdateChecksum(&image);
+
+    file = fopen(path, "wb");
+    if (!file) {
+        perror(path);
+        return 1;
+    }
+    bool written = fwrite(image.data(), 1, image.size(), file) == image.size();
     if (fclose(file) != 0 || !written) {
-        fprintf(stderr, "%s: could not write the archive offset\n", path);
+        fprintf(stderr, "%s: could not write the stamped launcher\n", path);
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/pe_image.h"
+#include "pack/pe_resources.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ TEST_P(LauncherImageTest, StringOneHoldsTheImageLength) {
     ASSERT_TRUE(ReadAsciiString(image_.data(), slot, digits, sizeof digits));
     EXPECT_EQ(std::string(digits), std::string(9 - std::to_string(image_.size()).size(), '0') +
                                         std::to_string(image_.size()));
+}
+
+// The post-link step writes the checksum after the length, so it covers the
+// stub as shipped.
+TEST_P(LauncherImageTest, TheChecksumCoversTheStampedImage) {
+    std::vector<uint8_t> image = image_;
+    UpdateChecksum(&image);
+    EXPECT_EQ(image, image_);
 }
 
 TEST_P(LauncherImageTest, EveryCutImageIsRefusedOrStaysInBounds) {
