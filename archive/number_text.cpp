@@ -65,7 +65,8 @@ Text IntegerToText(int32_t value) {
 namespace {
 
 struct ExactDecimal {
-    char digits[800];
+    char buffer[800];
+    char* digits;           // in buffer, first significant digit
     int count = 0;          // significant digits, no leading zeros
     int pointPosition = 0;  // value = 0.digits * 10^pointPosition
 };
@@ -125,16 +126,18 @@ void ExpandExactly(double value, ExactDecimal* out) {
     for (; exponent <= -13; exponent += 13, decimalShift -= 13) big.MultiplyAdd(1220703125u, 0);
     for (; exponent < 0; ++exponent, --decimalShift) big.MultiplyAdd(5, 0);
 
-    char reversed[800];
-    int length = 0;
+    // Written from the end, lowest digits first; the highest group of four
+    // may start with zeros.
+    char* const end = out->buffer + sizeof out->buffer;
+    char* first = end;
     while (big.size > 0) {
         uint32_t chunk = big.DivideBy10000();
-        for (int i = 0; i < 4; ++i, chunk /= 10) reversed[length++] = static_cast<char>('0' + chunk % 10);
+        for (int i = 0; i < 4; ++i, chunk /= 10) *--first = static_cast<char>('0' + chunk % 10);
     }
-    while (length > 0 && reversed[length - 1] == '0') --length;
-    for (int i = 0; i < length; ++i) out->digits[i] = reversed[length - 1 - i];
-    out->count = length;
-    out->pointPosition = length + decimalShift;
+    while (*first == '0') ++first;
+    out->digits = first;
+    out->count = static_cast<int>(end - first);
+    out->pointPosition = out->count + decimalShift;
 }
 
 void AppendZeros(Text* text, int count) {
