@@ -1,16 +1,14 @@
 #include "lzh/huffman_model.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace lzh {
 
-static void IndexWeights(HuffmanModel& m) {
-    for (int n = 0; n < NodeCount; ++n) m.LastOfWeight[m.Freq[n] % kHintSlots] = static_cast<uint16_t>(n);
-}
-
 // Once a stream: built for size.
 __attribute__((cold)) void ResetModel(HuffmanModel& m) {
-    memset(m.LastOfWeight, 0, sizeof m.LastOfWeight);
     for (int s = 0; s < SymbolCount; ++s) {
         m.Freq[s] = 1;
         m.Child[s] = static_cast<uint16_t>(NodeCount + s);
@@ -21,9 +19,8 @@ __attribute__((cold)) void ResetModel(HuffmanModel& m) {
         m.Child[n] = static_cast<uint16_t>(i);
         m.Parent[i] = m.Parent[i + 1] = static_cast<uint16_t>(n);
     }
-    m.Freq[NodeCount] = SentinelWeight;
+    for (int n = NodeCount; n < NodeCount + 8; ++n) m.Freq[n] = SentinelWeight;
     m.Parent[RootNode] = 0;
-    IndexWeights(m);
 }
 
 void RebuildTree(HuffmanModel& m) {
@@ -63,7 +60,28 @@ void RebuildTree(HuffmanModel& m) {
         m.Parent[a] = static_cast<uint16_t>(n);
         if (a < NodeCount) m.Parent[a + 1] = static_cast<uint16_t>(n);
     }
-    IndexWeights(m);
+}
+
+// The last node of the run of equal weights that n starts; the node after n
+// is known to weigh the same. Runs mostly end within eight nodes, so eight
+// weights are compared at once, with no branch on where the run ends; the
+// sentinel ends every run.
+static unsigned LastOfRun(const HuffmanModel& m, unsigned n) {
+    unsigned l = n;
+#ifdef __SSE2__
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(m.Freq[n]));
+    unsigned equal;
+    for (;; l += 8) {
+        __m128i next;
+        memcpy(&next, m.Freq + l + 1, sizeof next);
+        equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(next, weight)));
+        if (equal != 0xFFFF) break;
+    }
+    l += static_cast<unsigned>(__builtin_ctz(~equal)) / 2;
+#else
+    while (m.Freq[l + 1] == m.Freq[n]) ++l;
+#endif
+    return l;
 }
 
 // Node n is about to weigh one more but is not the last node of its weight:
@@ -72,17 +90,7 @@ void RebuildTree(HuffmanModel& m) {
 // subtree with the new weight.
 static unsigned MoveUp(HuffmanModel& m, unsigned n) {
     unsigned weight = m.Freq[n];
-    // The hint is mostly a few places off (or left by a weight that
-    // disappeared, or by one that shares its slot), so settle it from
-    // wherever it points above n.
-    unsigned l = n + 1;
-    if (m.Freq[n + 2] == weight) {
-        l = m.LastOfWeight[weight % kHintSlots];
-        if (l <= n || l >= NodeCount) l = n + 1;
-        while (m.Freq[l] > weight) --l;
-        while (m.Freq[l + 1] == weight) ++l;
-    }
-    m.LastOfWeight[weight % kHintSlots] = static_cast<uint16_t>(l - 1);
+    unsigned l = LastOfRun(m, n);
 
     // The back links of what hangs below; a leaf has one, written twice
     // (no branch to mispredict on leaf or pair).

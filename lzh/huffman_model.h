@@ -7,19 +7,13 @@
 
 namespace lzh {
 
-// Slots of LastOfWeight, by weight modulo this: 8 KiB stay in the first-level
-// cache next to the tree, where one slot per weight took 64 KiB.
-constexpr unsigned kHintSlots = 4096;
-
 struct HuffmanModel {
-    uint16_t Freq[NodeCount + 1];  // weights, non-decreasing; Freq[627] is the sentinel
+    // Weights, non-decreasing. Freq[627] is the sentinel, heavier than any
+    // node; the seven entries after it are there so that eight weights can
+    // be read at once from any node up to the sentinel.
+    uint16_t Freq[NodeCount + 8];
     uint16_t Child[NodeCount];     // bit-0 child (bit-1 child next to it), or 627 + symbol for a leaf
     uint16_t Parent[NodeCount + SymbolCount];  // parent of a node; for 627 + symbol, the node of its leaf
-    // LastOfWeight[w % kHintSlots] is a hint, near the highest node of
-    // weight w. Weights are sorted, so that is where an incremented node
-    // moves: the update finds it without scanning the whole run of equal
-    // weights. Heavier weights share the slot; any hint is settled by a scan.
-    uint16_t LastOfWeight[kHintSlots];
 };
 
 void ResetModel(HuffmanModel& model);
