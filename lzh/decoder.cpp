@@ -186,6 +186,14 @@ private:
         return s_.distance.high[b] * 64u + (v & 63);
     }
 
+    // The 64 bits of the input block from bit `position` on; at least 57
+    // of them are the block's.
+    uint64_t BitsAt(unsigned position) const {
+        uint64_t word;
+        memcpy(&word, s_.input + (position >> 3), sizeof word);
+        return __builtin_bswap64(word) << (position & 7);
+    }
+
     // Keeps the first levels of a walk that passed walk[0..used) in `entry`.
     void KeepPrefix(PrefixEntry& entry, const uint16_t* walk, unsigned used) {
         unsigned levels = used < kPrefixBits ? used : kPrefixBits;
@@ -211,11 +219,10 @@ private:
         const uint16_t* const childOf[2] = {m_.Child, m_.Child + 1};
         unsigned position = s_.InPos * 8 - s_.BitCount;  // bit position in the block
         const unsigned fill = s_.InFill;
+        unsigned index = static_cast<unsigned>(BitsAt(position) >> (64 - kPrefixBits));
         while ((position >> 3) + kDirectMargin <= fill) {
-            uint64_t word;
-            memcpy(&word, s_.input + (position >> 3), sizeof word);
-            word = __builtin_bswap64(word) << (position & 7);
-            PrefixEntry& prefix = s_.prefixes[word >> (64 - kPrefixBits)];
+            uint64_t word = BitsAt(position);
+            PrefixEntry& prefix = s_.prefixes[index];
             bool holds = true;
             for (unsigned i = 0; i <= kPrefixBits; ++i) holds &= m_.Child[prefix.at[i]] == prefix.want[i];
             unsigned used = 0;
@@ -241,10 +248,17 @@ private:
             if (symbol >= FirstLengthSymbol) {
                 unsigned b = static_cast<unsigned>(word >> 56);
                 unsigned extra = s_.distance.codeLength[b] - 2u;
-                unsigned low = static_cast<unsigned>((word << 8) >> (64 - extra));
+                word <<= 8;
+                unsigned low = static_cast<unsigned>(word >> (64 - extra));
                 distance = s_.distance.high[b] * 64u + (((b << extra) | low) & 63);
                 used += 8 + extra;
+                word <<= extra;
             }
+            // The next code's table entry is picked by the bits this word
+            // holds past the code (a code takes at most 36 of its 57 or
+            // more): they come from shifts, while the next word's bits wait
+            // for a load whose address waits for this code's length.
+            index = static_cast<unsigned>(word >> (64 - kPrefixBits));
             position += used;
             outPos += PutSymbol(output + outPos, symbol, distance);
             if (outPos > outputSize) {
