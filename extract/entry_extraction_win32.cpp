@@ -4,11 +4,11 @@
 #include "archive/catalog_reader.h"
 #include "base/failure.h"
 #include "base/win32_seams.h"
-#include "extract/dos_date_time.h"
+#include "format/dos_date_time.h"
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
-#include "extract/target_path.h"
+#include "format/target_path.h"
 #include "lzh/block_io.h"
 
 [[noreturn]] void RaiseInvalidDirectory() {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "extract/configuration_keys.h"
+#include "format/configuration_keys.h"
 #include "extract/entry_extraction.h"
 #include "extract/extraction_run.h"
-#include "extract/target_path.h"
+#include "format/target_path.h"
 
 Extensions gExtensions;
 

@@ -10,7 +10,7 @@
 #include "archive/memory_source.h"
 #include "archive/number_text.h"
 #include "base/failure_native.h"
-#include "extract/target_path.h"
+#include "format/target_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first two bytes choose the archive offset, as string resource 1

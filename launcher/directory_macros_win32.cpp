@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "extract/extensions.h"
-#include "extract/target_path.h"
+#include "format/target_path.h"
 #include "launcher/directory_macros.h"
 
 namespace {

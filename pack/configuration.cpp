@@ -8,7 +8,7 @@
 #include <map>
 
 #include "archive/number_text.h"
-#include "extract/configuration_keys.h"
+#include "format/configuration_keys.h"
 
 namespace {
 

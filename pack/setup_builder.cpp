@@ -12,7 +12,7 @@
 #include "archive/memory_source.h"
 #include "archive/number_text.h"
 #include "base/crc32.h"
-#include "extract/dos_date_time.h"
+#include "format/dos_date_time.h"
 #include "pack/catalog_writer.h"
 #include "pack/file_io.h"
 #include "pack/little_endian.h"

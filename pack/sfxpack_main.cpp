@@ -21,8 +21,8 @@
 #include "pack/setup_file.h"
 #include "pack/stored_names.h"
 #include "pack/stream_codec.h"
-#include "extract/dos_date_time.h"
-#include "extract/target_path.h"
+#include "format/dos_date_time.h"
+#include "format/target_path.h"
 
 namespace {
 

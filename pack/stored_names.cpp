@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "extract/target_path.h"
+#include "format/target_path.h"
 #include "pack/utf8.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "extract/dos_date_time.h"
+#include "format/dos_date_time.h"
 #include "pack/catalog_writer.h"
 #include "pack/file_io.h"
 #include "pack/pe_image.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "extract/dos_date_time.h"
-#include "extract/target_path.h"
+#include "format/dos_date_time.h"
+#include "format/target_path.h"
 
 namespace {
 

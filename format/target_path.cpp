@@ -1,4 +1,4 @@
-#include "extract/target_path.h"
+#include "format/target_path.h"
 
 Text IncludeBackslash(const Text& text) {
     Text result(text);

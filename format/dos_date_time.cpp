@@ -1,4 +1,4 @@
-#include "extract/dos_date_time.h"
+#include "format/dos_date_time.h"
 
 namespace {
 
