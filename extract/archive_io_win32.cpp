@@ -40,7 +40,16 @@ void ReadArchiveBlock(uint8_t* buffer, uint16_t wanted, uint16_t* delivered) {
 
 void WriteTargetBlock(const uint8_t* buffer, uint16_t count, uint16_t* written) {
     DWORD done = 0;
-    WriteFile(gExtraction.targetHandle, buffer, count, &done, nullptr);
+    if (Text* memory = gExtraction.memoryTarget) {
+        // Bytes beyond the stored size are counted, not kept: the size
+        // check after decoding tells.
+        uint32_t kept = count < gExtraction.memoryRoom ? count : gExtraction.memoryRoom;
+        memory->Append(reinterpret_cast<const char*>(buffer), kept);
+        gExtraction.memoryRoom -= kept;
+        done = count;
+    } else {
+        WriteFile(gExtraction.targetHandle, buffer, count, &done, nullptr);
+    }
     *written = static_cast<uint16_t>(done);
     gExtraction.entryBytesWritten += done;
     if (gExtraction.entryChecksummed) gExtraction.entryCrc = UpdateCrc32(gExtraction.entryCrc, buffer, count);

@@ -64,7 +64,7 @@ void TakeBackRun() {
     const Text* listPath = gExtraction.deleteListPath;
     gExtraction.targetPath = nullptr;
     gExtraction.deleteListPath = nullptr;
-    if (targetPath) {
+    if (targetPath && !gExtraction.memoryTarget) {
         CloseHandle(gExtraction.targetHandle);
         DeleteListedFile(*targetPath, nullptr);
     }

@@ -12,6 +12,10 @@ struct ExtractionOptions {
 // whether the file was written, and its path in `targetPath`.
 bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath);
 
+// Decodes entry `index` into `content` instead of a file; false when the
+// run stopped (the entry is damaged) or was cancelled.
+bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content);
+
 // The target path, after creating its directory. A name that would leave
 // the destination fails like a directory that can't be made.
 Text BuildTargetPath(const Text& destination, const Text& storedName, bool useDirs);

@@ -79,6 +79,27 @@ static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason&
     RequestCancel();
 }
 
+// Decodes the entry through the sink into the target handle or memory.
+// Returns why it is not what the setup stored (a cut download, a changed
+// byte, a full disk), or 0; a cancelled entry is cut short on purpose.
+static uint32_t DecodeEntry(const CatalogEntry& entry, uint64_t checksum, const Text& targetPath) {
+    gExtraction.entryBytesRead = 0;
+    gExtraction.entryCompressedSize = entry.packedSize;
+    gExtraction.entryBytesWritten = 0;
+    gExtraction.entryCrc = 0;
+    gExtraction.entryChecksummed = checksum != kNoChecksum;
+    gExtraction.targetPath = &targetPath;
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(gArchive.dataAreaStart) + entry.offset;
+    if (!SetFilePointerEx(gExtraction.archiveHandle, position, nullptr, FILE_BEGIN)) gExtraction.entryCompressedSize = 0;
+    lzh::Decompress();
+    gExtraction.targetPath = nullptr;
+    if (gExtraction.cancelRequested) return 0;
+    return entry.size < 0 || gExtraction.entryBytesWritten != static_cast<uint32_t>(entry.size) ? ERROR_FILE_CORRUPT
+           : gExtraction.entryChecksummed && gExtraction.entryCrc != checksum                  ? ERROR_CRC
+                                                                                                : 0;
+}
+
 static bool WriteEntryFile(const Text& targetPath, const CatalogEntry& entry, uint64_t checksum, uint32_t packedDate,
                            const ExtractionOptions& options) {
     if (!ConfirmOverwrite(targetPath, options.overWrite)) return false;
@@ -94,30 +115,12 @@ static bool WriteEntryFile(const Text& targetPath, const CatalogEntry& entry, ui
         return false;
     }
     gExtraction.targetHandle = target;
-    gExtraction.entryBytesRead = 0;
-    gExtraction.entryCompressedSize = entry.packedSize;
-    gExtraction.entryBytesWritten = 0;
-    gExtraction.entryCrc = 0;
-    gExtraction.entryChecksummed = checksum != kNoChecksum;
-    gExtraction.targetPath = &targetPath;
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(gArchive.dataAreaStart) + entry.offset;
-    if (!SetFilePointerEx(gExtraction.archiveHandle, position, nullptr, FILE_BEGIN)) gExtraction.entryCompressedSize = 0;
-    lzh::Decompress();
+    uint32_t damage = DecodeEntry(entry, checksum, targetPath);
     CloseHandle(target);
-    gExtraction.targetPath = nullptr;
-    // A cancelled entry is cut short on purpose. Any other that is not what
-    // the setup stored (a cut download, a changed byte, a full disk) is
-    // listed, so that the run takes it back with the rest.
-    if (!gExtraction.cancelRequested) {
-        uint32_t damage = entry.size < 0 || gExtraction.entryBytesWritten != static_cast<uint32_t>(entry.size)
-                              ? ERROR_FILE_CORRUPT
-                          : checksum != kNoChecksum && gExtraction.entryCrc != checksum ? ERROR_CRC
-                                                                                          : 0;
-        if (damage) {
-            StopRun(targetPath, damage, kDamagedFile);
-            return true;
-        }
+    // A damaged file is listed, so that the run takes it back with the rest.
+    if (damage) {
+        StopRun(targetPath, damage, kDamagedFile);
+        return true;
     }
     if (options.fileDate) ApplyDate(targetPath, packedDate);
     if (options.attributes) SetFileAttributesA(targetPath.CStr(), static_cast<DWORD>(entry.attributes));
@@ -131,4 +134,16 @@ bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOption
         gExtraction.checksums && index < EntryCount() - 1 ? gExtraction.checksums[index] : kNoChecksum;
     *targetPath = BuildTargetPath(IncludeBackslash(destination), entry.name, options.useDirs);
     return WriteEntryFile(*targetPath, entry, checksum, packedDate, options);
+}
+
+bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content) {
+    CatalogEntry entry = ParseEntryLine(GetEntry(index));
+    // The progress window and a stop box name it where a file of it would be.
+    Text shownPath = IncludeBackslash(destination) + StoredRelativePart(entry.name, false);
+    gExtraction.memoryTarget = content;
+    gExtraction.memoryRoom = entry.size > 0 ? static_cast<uint32_t>(entry.size) : 0;
+    uint32_t damage = DecodeEntry(entry, kNoChecksum, shownPath);
+    gExtraction.memoryTarget = nullptr;
+    if (damage) StopRun(shownPath, damage, kDamagedFile);
+    return !gExtraction.cancelRequested;
 }

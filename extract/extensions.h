@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "format/setup_configuration.h"
 
 struct Extensions {
     // The launcher ends with the setup program's exit code, and with codes
@@ -21,7 +22,7 @@ extern Extensions gExtensions;
 
 // Switches all off, and no folder.
 void ResetExtensions();
-void ReadExtensions(const Text& configurationPath);
+void ReadExtensions(const SetupSettings& settings);
 
 // Creates a new folder below `parent` (ending in a backslash) under a name
 // no one can foresee, never one that exists already, and records it.

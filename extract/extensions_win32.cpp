@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "format/configuration_keys.h"
 #include "extract/entry_extraction.h"
-#include "extract/extraction_run.h"
 #include "format/target_path.h"
 
 Extensions gExtensions;
@@ -14,10 +12,10 @@ void ResetExtensions() {
     gExtensions.ownFolder[0] = 0;
 }
 
-void ReadExtensions(const Text& configurationPath) {
-    gExtensions.exitCode = ReadConfigSwitch(kBuilderSection, kKeyExitCode, false, configurationPath);
-    gExtensions.passArguments = ReadConfigSwitch(kBuilderSection, kKeyPassArguments, false, configurationPath);
-    gExtensions.wantsOwnFolder = ReadConfigSwitch(kBuilderSection, kKeyOwnFolder, false, configurationPath);
+void ReadExtensions(const SetupSettings& settings) {
+    gExtensions.exitCode = settings.exitCode;
+    gExtensions.passArguments = settings.passArguments;
+    gExtensions.wantsOwnFolder = settings.ownFolder;
 }
 
 Text MakeOwnFolder(const Text& parent) {

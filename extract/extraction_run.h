@@ -17,9 +17,3 @@
 // extracted there (gExtensions.ownFolder) instead of into `destination`.
 // `readCatalog` fills the entry list; the launcher reads its own file.
 Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCatalog)() = ReadCatalog);
-
-// The value of `key` in `section` of the profile file at `path`.
-Text ReadConfigValue(const char* section, const char* key, const char* fallback, const Text& path);
-// A switch: off only for the value "0"; a missing or empty value gives
-// `missing` (on for the four options, off for the builder's extensions).
-bool ReadConfigSwitch(const char* section, const char* key, bool missing, const Text& path);

@@ -1,10 +1,9 @@
 #include "extract/extraction_run.h"
 
 #include "archive/entry_list.h"
-#include "archive/number_text.h"
 #include "base/memory.h"
 #include "extract/archive_io.h"
-#include "format/configuration_keys.h"
+#include "format/setup_configuration.h"
 #include "extract/delete_list.h"
 #include "extract/entry_extraction.h"
 #include "extract/extensions.h"
@@ -14,9 +13,6 @@
 #include "progress/progress_update.h"
 
 namespace {
-
-constexpr int kConfigValueSize = 260;
-
 
 // The archive stays open for the run, the entry list filled and the
 // checksums read; all are given back however the run ends.
@@ -30,36 +26,12 @@ struct RunResources {
     }
 };
 
-// Setups started together share the temporary folder, where the
-// configuration file has one name: one run at a time writes, reads and
-// deletes it, or a run could read another's configuration, or none at all
-// and extract into the shared folder what should go to a folder of its own.
-// A run that ends on a failure gives the lock back as its process ends. The
-// only long hold is a run showing a box about its damaged configuration:
-// after ten seconds the others go on without the lock.
-struct ConfigurationLock {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, "sfx-config");
-    ConfigurationLock() { WaitForSingleObject(mutex, 10000); }
-    ~ConfigurationLock() {
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-    }
-};
-
-// The builder's checksums, one for each of the first `count` entries; read
-// before the configuration file is deleted. Setups without them are checked
-// by size only.
-void ReadChecksums(const Text& configurationPath, int32_t count) {
-    if (count <= 0 || ReadConfigValue(kBuilderSection, kKeyChecksums, "", configurationPath).Empty()) return;
+// The builder's checksums, one for each of the first `count` entries.
+// Setups without them are checked by size only.
+void ReadChecksums(const Text& configuration, const SetupSettings& settings, int32_t count) {
+    if (count <= 0 || !settings.hasChecksums) return;
     gExtraction.checksums = static_cast<uint64_t*>(AllocateOrFail(static_cast<size_t>(count) * sizeof(uint64_t)));
-    for (int32_t i = 0; i < count; ++i) {
-        Text key(kKeyCrcPrefix);
-        key.Append(IntegerToText(i + 1));
-        int32_t crc;
-        gExtraction.checksums[i] = TryParseInteger(ReadConfigValue(kBuilderSection, key.CStr(), "", configurationPath), &crc)
-                                       ? static_cast<uint32_t>(crc)
-                                       : kMissingChecksum;
-    }
+    ReadEntryChecksums(configuration, gExtraction.checksums, count);
 }
 
 // Every name is checked before the first file is written, so that a hostile
@@ -86,17 +58,6 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
 }
 
 }  // namespace
-
-Text ReadConfigValue(const char* section, const char* key, const char* fallback, const Text& path) {
-    char value[kConfigValueSize];
-    DWORD length = GetPrivateProfileStringA(section, key, fallback, value, sizeof value, path.CStr());
-    return Text(value, length);
-}
-
-bool ReadConfigSwitch(const char* section, const char* key, bool missing, const Text& path) {
-    Text value = ReadConfigValue(section, key, "", path);
-    return value.Empty() ? missing : !(value == "0");
-}
 
 Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCatalog)()) {
     gExtraction.cancelRequested = false;
@@ -128,23 +89,12 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     resources.archiveOpen = true;
 
     const int32_t configurationIndex = EntryCount() - 1;
-    Text executable, parameters;
-    ExtractionOptions options;
-    {
-        ConfigurationLock lock;
-        Text configurationPath;
-        ExtractEntry(configurationIndex, destination, {false, true, false, false}, &configurationPath);
-        auto value = [&](const char* key) { return ReadConfigValue(kConfigSection, key, "", configurationPath); };
-        executable = value(kKeyExecutable);
-        parameters = value(kKeyParameters);
-        options.useDirs = ReadConfigSwitch(kConfigSection, kKeyUseDirs, true, configurationPath);
-        options.overWrite = ReadConfigSwitch(kConfigSection, kKeyOverWrite, true, configurationPath);
-        options.attributes = ReadConfigSwitch(kConfigSection, kKeyAttributes, true, configurationPath);
-        options.fileDate = ReadConfigSwitch(kConfigSection, kKeyFileDate, true, configurationPath);
-        ReadChecksums(configurationPath, configurationIndex);
-        ReadExtensions(configurationPath);
-        DeleteFileA(configurationPath.CStr());
-    }
+    Text configuration;
+    ExtractEntryToMemory(configurationIndex, destination, &configuration);
+    const SetupSettings settings = ReadSetupSettings(configuration);
+    const ExtractionOptions options = {settings.useDirs, settings.overWrite, settings.attributes, settings.fileDate};
+    ReadChecksums(configuration, settings, configurationIndex);
+    ReadExtensions(settings);
     if (!gExtraction.cancelRequested) CheckStoredNames(configurationIndex, options.useDirs);
 
     const Text folder = gExtensions.wantsOwnFolder ? MakeOwnFolder(destination) : destination;
@@ -161,7 +111,7 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         if (gExtraction.stopCode == 0 && gExtensions.exitCode) gExtraction.stopCode = ERROR_CANCELLED;
     } else {
         CloseDeleteList();
-        if (!executable.Empty()) command = ProgramCommand(folder, executable, parameters);
+        if (!settings.executable.Empty()) command = ProgramCommand(folder, settings.executable, settings.parameters);
     }
     gExtraction.cancelRequested = false;
     return command;

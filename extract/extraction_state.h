@@ -7,17 +7,17 @@
 #include <cstdint>
 
 #include "base/text.h"
-
-// Entries of a setup without checksums, and the configuration entry, are
-// checked by size only.
-constexpr uint64_t kNoChecksum = UINT64_MAX;
-// A checksum the configuration names but does not hold matches nothing.
-constexpr uint64_t kMissingChecksum = UINT64_MAX - 1;
+#include "format/setup_configuration.h"
 
 struct ExtractionState {
     HANDLE archiveHandle;
     HANDLE targetHandle;
     const Text* targetPath;  // set while an entry is decoded; owned by its caller
+    // Set instead of a target file while the configuration is decoded: it
+    // is read from memory, never from a file that something else could
+    // have put in its place. It takes at most `memoryRoom` more bytes.
+    Text* memoryTarget;
+    uint32_t memoryRoom;
     int32_t entryCompressedSize;
     int32_t entryBytesRead;
     // Compressed bytes delivered in the run, and the sum of every entry's

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    SetupConfiguration read = ReadConfiguration(text);
+    SetupConfiguration read = ReadConfiguration(text, 3);
     if (read.executable.size() > kMostValueCharacters || read.parameters.size() > kMostValueCharacters)
         __builtin_trap();
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written.parameters = value;
     written.hasChecksums = true;
     written.checksums = {0x12345678u, std::nullopt};
-    SetupConfiguration back = ReadConfiguration(WriteConfiguration(written));
+    SetupConfiguration back = ReadConfiguration(WriteConfiguration(written), 2);
     if (back.parameters != value || back.checksums.size() != 2 || back.checksums[0] != 0x12345678u) __builtin_trap();
     return 0;
 }

@@ -1,58 +1,20 @@
 #include "pack/configuration.h"
 
-#include <strings.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
-#include "archive/number_text.h"
+#include "format/profile.h"
+#include "format/setup_configuration.h"
 #include "format/configuration_keys.h"
 
 namespace {
 
-const char kBlanks[] = " \t\v\f\r\n";
-
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+// What the reader drops around a value.
+const char kBlanks[] = " \t\v\f\r\n\x1A";
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool Enclosed(const std::string& text) { return text.size() >= 2 && IsQuote(text[0]) && text.back() == text[0]; }
-
-struct CaseInsensitive {
-    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
-
-using Section = std::map<std::string, std::string, CaseInsensitive>;
-
-// Every section of a profile file; within one, the first value of a key wins.
-std::map<std::string, Section, CaseInsensitive> ParseProfile(const std::string& text) {
-    std::map<std::string, Section, CaseInsensitive> sections;
-    Section* current = nullptr;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        start = end + 1;
-        line = Trim(line);
-        if (!line.empty() && line[0] == '[') {
-            size_t close = line.find(']');
-            current = close == std::string::npos ? nullptr : &sections[Trim(line.substr(1, close - 1))];
-            continue;
-        }
-        size_t equals = line.find('=');
-        if (current && equals != std::string::npos)
-            current->emplace(Trim(line.substr(0, equals)), ReceivedValue(line.substr(equals + 1)));
-    }
-    return sections;
-}
 
 std::string CrcKey(size_t index) { return kKeyCrcPrefix + std::to_string(index + 1); }
 
@@ -72,17 +34,8 @@ std::string WrittenValue(const std::string& ansi) {
 }
 
 std::string ReceivedValue(const std::string& written) {
-    // The reader copies at most 259 characters from after an opening
-    // quotation mark and then drops the last character it copied whenever
-    // the rest, closing mark included, fits 260: for exactly 260 that is a
-    // character of the value itself.
-    std::string value = Trim(written);
-    bool enclosed = Enclosed(value);
-    if (enclosed) value.erase(0, 1);
-    bool dropsLast = enclosed && value.size() <= kMostValueCharacters + 1;
-    value.resize(std::min(value.size(), kMostValueCharacters));
-    if (dropsLast) value.pop_back();
-    return value;
+    Text value = ::ReceivedValue(Text(written.data(), written.size()));
+    return std::string(value.Data(), value.Length());
 }
 
 std::string WriteConfiguration(const SetupConfiguration& c) {
@@ -107,36 +60,24 @@ std::string WriteConfiguration(const SetupConfiguration& c) {
     return text;
 }
 
-SetupConfiguration ReadConfiguration(const std::string& text) {
-    auto sections = ParseProfile(text);
-    Section& values = sections[kConfigSection];
-    auto option = [&](const char* key) { return values[key] != "0"; };
+SetupConfiguration ReadConfiguration(const std::string& text, size_t checkedEntries) {
+    Text profile(text.data(), text.size());
+    SetupSettings s = ReadSetupSettings(profile);
     SetupConfiguration c;
-    c.executable = values[kKeyExecutable];
-    c.parameters = values[kKeyParameters];
-    c.useDirs = option(kKeyUseDirs);
-    c.overWrite = option(kKeyOverWrite);
-    c.attributes = option(kKeyAttributes);
-    c.fileDate = option(kKeyFileDate);
-
-    Section& builder = sections[kBuilderSection];
-    auto extension = [&](const char* key) {
-        auto found = builder.find(key);
-        return found != builder.end() && !found->second.empty() && found->second != "0";
-    };
-    c.exitCode = extension(kKeyExitCode);
-    c.ownFolder = extension(kKeyOwnFolder);
-    c.passArguments = extension(kKeyPassArguments);
-    int32_t count = 0;
-    auto checksums = builder.find(kKeyChecksums);
-    c.hasChecksums = checksums != builder.end() && TryParseInteger(Text(checksums->second.c_str()), &count) && count >= 0;
-    // A damaged count can't make more checksums than the section has keys.
-    size_t present = c.hasChecksums ? std::min(static_cast<size_t>(count), builder.size()) : 0;
-    for (size_t i = 0; i < present; ++i) {
-        int32_t crc;
-        auto value = builder.find(CrcKey(i));
-        bool known = value != builder.end() && TryParseInteger(Text(value->second.c_str()), &crc);
-        c.checksums.push_back(known ? std::optional<uint32_t>(static_cast<uint32_t>(crc)) : std::nullopt);
-    }
+    c.executable.assign(s.executable.Data(), s.executable.Length());
+    c.parameters.assign(s.parameters.Data(), s.parameters.Length());
+    c.useDirs = s.useDirs;
+    c.overWrite = s.overWrite;
+    c.attributes = s.attributes;
+    c.fileDate = s.fileDate;
+    c.exitCode = s.exitCode;
+    c.ownFolder = s.ownFolder;
+    c.passArguments = s.passArguments;
+    c.hasChecksums = s.hasChecksums;
+    if (!c.hasChecksums) return c;
+    std::vector<uint64_t> checksums(checkedEntries);
+    ReadEntryChecksums(profile, checksums.data(), static_cast<int32_t>(checkedEntries));
+    for (uint64_t crc : checksums)
+        c.checksums.push_back(crc == kMissingChecksum ? std::nullopt : std::optional<uint32_t>(static_cast<uint32_t>(crc)));
     return c;
 }

@@ -42,9 +42,10 @@ std::string WrittenValue(const std::string& ansi);
 std::string ReceivedValue(const std::string& written);
 
 std::string WriteConfiguration(const SetupConfiguration& configuration);
-// Reads it back as the launcher's profile reader does: section and keys
-// without regard to case, values as ReceivedValue gives them, missing keys
-// empty, an option off only for "0".
-// The checksums are there when the builder's section says how many it
-// holds; one that is missing or not a number reads as std::nullopt.
-SetupConfiguration ReadConfiguration(const std::string& text);
+// Reads it back by the launcher's own rules (format/setup_configuration.h):
+// section and keys without regard to case, the first section of a name and
+// the first line of a key, values as ReceivedValue gives them, missing keys
+// empty, an option off only for "0". With checksums, `checkedEntries` of
+// them (every entry but the configuration); one that is missing or not a
+// number reads as std::nullopt.
+SetupConfiguration ReadConfiguration(const std::string& text, size_t checkedEntries);

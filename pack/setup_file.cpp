@@ -185,5 +185,5 @@ SetupConfiguration SetupFile::Configuration() const {
     Decode(entries_.back(), [&](const uint8_t* bytes, size_t count) {
         if (text.size() < kMostConfigurationBytes) text.append(reinterpret_cast<const char*>(bytes), count);
     });
-    return ReadConfiguration(text);
+    return ReadConfiguration(text, entries_.size() - 1);
 }

@@ -192,28 +192,39 @@ TEST_F(SetupFileTest, ChecksumsCatchWhatSizesMiss) {
                      .hasChecksums);
 }
 
+// The launcher checks every entry whenever "Checksums" holds anything; the
+// count it holds does not matter, and a key it can't read matches nothing.
 TEST(Configuration, ChecksumSectionReadBack) {
     const struct {
         const char* text;
         bool hasChecksums;
-        std::vector<std::optional<uint32_t>> checksums;
+        std::vector<std::optional<uint32_t>> checksums;  // for two entries
     } cases[] = {
         {"[VOLQ Configuration]\r\nExecutable=a\r\n", false, {}},
         {"[sfxpack]\r\nChecksums=2\r\nCRC1=$0000000A\r\nCRC2=$FFFFFFFF\r\n", true, {10u, 0xFFFFFFFFu}},
-        {"[SFXPACK]\r\nchecksums=1\r\ncrc1=12\r\n", true, {12u}},
+        {"[SFXPACK]\r\nchecksums=1\r\ncrc1=12\r\n", true, {12u, std::nullopt}},
         {"[sfxpack]\r\nChecksums=2\r\nCRC2=x\r\n", true, {std::nullopt, std::nullopt}},
         {"[sfxpack]\r\nChecksums=2000000000\r\nCRC1=$1\r\n", true, {1u, std::nullopt}},
-        {"[sfxpack]\r\nChecksums=-1\r\n", false, {}},
+        {"[sfxpack]\r\nChecksums=-7\r\nCRC1=1\r\nCRC2=2\r\n", true, {1u, 2u}},
+        {"[sfxpack]\r\nChecksums=x\r\n", true, {std::nullopt, std::nullopt}},
+        {"[sfxpack]\r\nChecksums=\r\nCRC1=1\r\n", false, {}},
+        // The first line of a key counts, and a key is looked up by its
+        // exact decimal name.
+        {"[sfxpack]\r\nChecksums=2\r\nCRC1=x\r\nCRC1=1\r\nCRC02=2\r\nCRC3=3\r\n", true, {std::nullopt, std::nullopt}},
+        {"[sfxpack]\r\nChecksums=2\r\n CRC2 = \"$2\" \r\n", true, {std::nullopt, 2u}},
+        // Only the first section of a name counts.
+        {"[sfxpack]\r\nChecksums=2\r\nCRC1=1\r\n[sfxpack]\r\nCRC2=2\r\n", true, {1u, std::nullopt}},
+        {"[sfxpack]\r\nExitCode=1\r\n[sfxpack]\r\nChecksums=2\r\nCRC1=1\r\nCRC2=2\r\n", false, {}},
     };
     for (const auto& c : cases) {
-        SetupConfiguration read = ReadConfiguration(c.text);
+        SetupConfiguration read = ReadConfiguration(c.text, 2);
         EXPECT_EQ(read.hasChecksums, c.hasChecksums) << c.text;
         EXPECT_EQ(read.checksums, c.checksums) << c.text;
     }
     SetupConfiguration written;
     written.hasChecksums = true;
     written.checksums = {0xCBF43926u, 0u};
-    EXPECT_EQ(ReadConfiguration(WriteConfiguration(written)).checksums, written.checksums);
+    EXPECT_EQ(ReadConfiguration(WriteConfiguration(written), 2).checksums, written.checksums);
 }
 
 // The opt-in switches live in the builder's section, written only when on.
@@ -224,14 +235,14 @@ TEST(Configuration, ExtensionsReadBack) {
         written.ownFolder = mask & 2;
         written.passArguments = mask & 4;
         std::string text = WriteConfiguration(written);
-        SetupConfiguration read = ReadConfiguration(text);
+        SetupConfiguration read = ReadConfiguration(text, 0);
         EXPECT_EQ(read.exitCode, written.exitCode) << text;
         EXPECT_EQ(read.ownFolder, written.ownFolder) << text;
         EXPECT_EQ(read.passArguments, written.passArguments) << text;
         EXPECT_FALSE(read.hasChecksums) << text;
         EXPECT_EQ(text.find("[sfxpack]") != std::string::npos, mask != 0) << text;
     }
-    SetupConfiguration zero = ReadConfiguration("[sfxpack]\r\nExitCode=0\r\nOwnFolder=\r\nPassArguments=yes\r\n");
+    SetupConfiguration zero = ReadConfiguration("[sfxpack]\r\nExitCode=0\r\nOwnFolder=\r\nPassArguments=yes\r\n", 0);
     EXPECT_FALSE(zero.exitCode || zero.ownFolder);
     EXPECT_TRUE(zero.passArguments);
 }
