@@ -4,7 +4,19 @@
 // file section of its own.
 Win32Seams gSeams;
 
+static bool TokenIsElevated() {
+    HANDLE token;
+    TOKEN_ELEVATION elevation = {0};
+    DWORD size;
+    // The process's own pseudo handle, which GetCurrentProcess returns.
+    if (!OpenProcessToken(reinterpret_cast<HANDLE>(-1), TOKEN_QUERY, &token)) return false;
+    GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    return elevation.TokenIsElevated != 0;
+}
+
 void InstallSystemSeams() {
     gSeams.messageBox = MessageBoxA;
     gSeams.exitProcess = ExitProcess;
+    gSeams.isElevated = TokenIsElevated;
 }

@@ -1,12 +1,16 @@
-// The two platform calls that block on a person or end the process go
-// through these pointers, so the Win32 tests can answer a message box and
-// see a failure report without ending the test program.
+// The platform calls that block on a person, end the process or say how
+// the process runs go through these pointers, so the Win32 tests can answer
+// a message box, see a failure report without ending the test program and
+// run as if elevated.
 #pragma once
 #include <windows.h>
 
 struct Win32Seams {
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
     void(WINAPI* exitProcess)(UINT exitCode);
+    // Whether the process runs with administrator rights (elevated, or as
+    // SYSTEM).
+    bool (*isElevated)();
 };
 extern Win32Seams gSeams;
 

@@ -25,6 +25,7 @@ set(WIN32_SOURCES
   progress/progress_dialog_win32.cpp
   launcher/directory_macros_win32.cpp
   launcher/program_launch_win32.cpp
+  extract/safe_files_win32.cpp
   extract/delete_list_win32.cpp
   launcher/main_sequence_win32.cpp
 )
@@ -64,7 +65,7 @@ target_compile_options(launcher PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 target_link_options(launcher PRIVATE
   -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
   -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map)
-target_link_libraries(launcher PRIVATE launcher_parts msvcrt kernel32 user32 gdi32 gcc)
+target_link_libraries(launcher PRIVATE launcher_parts msvcrt kernel32 user32 gdi32 advapi32 gcc)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME})
 add_custom_command(TARGET launcher POST_BUILD COMMAND ${SFX_NATIVE_DIR}/stamp-stub $<TARGET_FILE:launcher>)
 

@@ -5,6 +5,8 @@
 #pragma once
 #include "base/text.h"
 
+struct FileIdentity;
+
 inline constexpr char kDeleteListName[] = "$d$e$l$.lst";
 
 // Reading: a line runs to the next carriage return, Ctrl-Z or the end; one
@@ -12,16 +14,19 @@ inline constexpr char kDeleteListName[] = "$d$e$l$.lst";
 using ListLineVisitor = void (*)(const Text& line, void* context);
 void ForEachListLine(const Text& content, ListLineVisitor visit, void* context);
 
-// Writing, during the run. The list is known to the extraction state while
-// it is open, so that a failure report can take the run back; `path` must
-// live until CloseDeleteList. Failures raise EInOutError.
-void CreateDeleteList(const Text& path);
-void AddDeleteListLine(const Text& line);
-void CloseDeleteList();
+// Writing, during the run: creates the list at `path` for the files of
+// `entries` entries, never over something that stands there (false then).
+// The list stays open, shared for reading only, until the clean-up, so
+// that it holds what the run wrote. Failures to write raise EInOutError.
+bool CreateDeleteList(const Text& path, int32_t entries);
+void AddDeleteListLine(const Text& line, const FileIdentity& identity);
 
-// Deletes every file the list at `path` names (read-only ones too), then
-// the list. A list that can't be opened or read raises EInOutError.
-void DeleteListedFiles(const Text& path);
+// Deletes every file the list names that is still the file the run created
+// there (read-only ones too), then the list. A list that can't be read
+// raises EInOutError.
+void DeleteListedFiles();
+// Closes the list and leaves it, and the files it names, where they are.
+void ReleaseDeleteList();
 
 // Takes back an extraction run that stops early (cancelled, refused, or
 // ended by a failure): the file being written, every listed file and the

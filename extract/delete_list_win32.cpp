@@ -1,39 +1,56 @@
 #include <windows.h>
 
 #include "base/in_out_error.h"
+#include "base/memory.h"
 #include "extract/delete_list.h"
 #include "extract/extraction_state.h"
+#include "extract/safe_files.h"
 
 namespace {
 
-void DeleteListedFile(const Text& path, void*) {
-    SetFileAttributesA(path.CStr(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.CStr());
+void DeleteListedFile(const Text& path, void* context) {
+    int32_t* line = static_cast<int32_t*>(context);
+    if (*line < gExtraction.createdCount) DeleteFileInside(path, &gExtraction.created[*line]);
+    ++*line;
 }
 
-// Deletes what the list at `path` names; false, with the system's error
-// code as the last error, when it can't be read.
-bool DeleteWhatIsListed(const Text& path) {
-    HANDLE list = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (list == INVALID_HANDLE_VALUE) return false;
+// Deletes what the held list names, then the list; the system's error
+// code when it can't be read, else 0.
+DWORD DeleteWhatIsListed() {
+    HANDLE list = gExtraction.deleteList;
+    if (!list) return 0;
+    gExtraction.deleteList = nullptr;
     Text content;
+    LARGE_INTEGER size, start;
+    start.QuadPart = 0;
     DWORD got = 0;
-    bool read = content.TryResize(GetFileSize(list, nullptr)) &&
+    bool read = SetFilePointerEx(list, start, nullptr, FILE_BEGIN) && GetFileSizeEx(list, &size) &&
+                content.TryResize(static_cast<size_t>(size.QuadPart)) &&
                 ReadFile(list, content.Data(), static_cast<DWORD>(content.Length()), &got, nullptr) &&
                 got == content.Length();
-    if (!CloseHandle(list) || !read) return false;
-    ForEachListLine(content, DeleteListedFile, nullptr);
-    return true;
+    DWORD error = read ? 0 : GetLastError();
+    if (read) {
+        int32_t line = 0;
+        ForEachListLine(content, DeleteListedFile, &line);
+        DeleteOpenFile(list);
+    }
+    CloseHandle(list);
+    Release(gExtraction.created);
+    gExtraction.created = nullptr;
+    gExtraction.createdCount = 0;
+    return error;
 }
 
 }  // namespace
 
-void CreateDeleteList(const Text& path) {
-    HANDLE list = CreateFileA(path.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (list == INVALID_HANDLE_VALUE) RaiseInOutError(GetLastError());
+bool CreateDeleteList(const Text& path, int32_t entries) {
+    HANDLE list = CreateFileA(path.CStr(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (list == INVALID_HANDLE_VALUE) return false;
     gExtraction.deleteList = list;
-    gExtraction.deleteListPath = &path;
+    gExtraction.created = static_cast<FileIdentity*>(AllocateOrFail((entries > 0 ? entries : 1) * sizeof(FileIdentity)));
+    gExtraction.createdCount = 0;
+    return true;
 }
 
 static void WriteToList(const char* bytes, size_t length) {
@@ -42,34 +59,29 @@ static void WriteToList(const char* bytes, size_t length) {
         RaiseInOutError(GetLastError());
 }
 
-void AddDeleteListLine(const Text& line) {
+void AddDeleteListLine(const Text& line, const FileIdentity& identity) {
     WriteToList(line.Data(), line.Length());
     WriteToList("\r\n", 2);
+    gExtraction.created[gExtraction.createdCount++] = identity;
 }
 
-void CloseDeleteList() {
-    gExtraction.deleteListPath = nullptr;
-    if (!CloseHandle(gExtraction.deleteList)) RaiseInOutError(GetLastError());
+void DeleteListedFiles() {
+    if (DWORD error = DeleteWhatIsListed()) RaiseInOutError(error);
 }
 
-void DeleteListedFiles(const Text& path) {
-    if (!DeleteWhatIsListed(path)) RaiseInOutError(GetLastError());
-    DeleteFileA(path.CStr());
+void ReleaseDeleteList() {
+    if (gExtraction.deleteList) CloseHandle(gExtraction.deleteList);
+    gExtraction.deleteList = nullptr;
 }
 
 void TakeBackRun() {
     // The state is cleared first: a fault in here reaches the failure report
     // again, which then finds nothing more to take back.
-    const Text* targetPath = gExtraction.targetPath;
-    const Text* listPath = gExtraction.deleteListPath;
+    bool writing = gExtraction.targetPath && !gExtraction.memoryTarget;
     gExtraction.targetPath = nullptr;
-    gExtraction.deleteListPath = nullptr;
-    if (targetPath && !gExtraction.memoryTarget) {
+    if (writing) {
+        DeleteOpenFile(gExtraction.targetHandle);
         CloseHandle(gExtraction.targetHandle);
-        DeleteListedFile(*targetPath, nullptr);
     }
-    if (!listPath) return;
-    CloseHandle(gExtraction.deleteList);
-    DeleteWhatIsListed(*listPath);
-    DeleteFileA(listPath->CStr());
+    DeleteWhatIsListed();
 }

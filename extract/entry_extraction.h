@@ -8,16 +8,21 @@ struct ExtractionOptions {
     bool useDirs, overWrite, attributes, fileDate;
 };
 
-// Extracts entry `index` of the entry list below `destination`; returns
-// whether the file was written, and its path in `targetPath`.
-bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath);
+struct FileIdentity;
+
+// Extracts entry `index` of the entry list below `destination` (the held
+// extraction folder); returns whether the file was written, its path in
+// `targetPath` and the file's identity in `identity`.
+bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath,
+                  FileIdentity* identity);
 
 // Decodes entry `index` into `content` instead of a file; false when the
 // run stopped (the entry is damaged) or was cancelled.
 bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content);
 
-// The target path, after creating its directory. A name that would leave
-// the destination fails like a directory that can't be made.
+// The target path, after creating its folders below the destination. A
+// name that would leave the destination, or a folder on the way that is a
+// link or junction, fails like a folder that can't be made.
 Text BuildTargetPath(const Text& destination, const Text& storedName, bool useDirs);
 // Creates the directory and its missing parents, or raises the failure
 // "This is not a valid directory name".

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstring>
+
 #include "archive/entry_list.h"
 #include "archive/catalog_reader.h"
 #include "base/failure.h"
@@ -8,6 +10,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
+#include "extract/safe_files.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
 
@@ -41,23 +44,45 @@ Text BuildTargetPath(const Text& destination, const Text& storedName, bool useDi
     Text relative = StoredRelativePart(storedName, useDirs);
     if (!IsWritableRelativePart(relative)) RaiseInvalidDirectory();
     Text target = IncludeBackslash(destination);
+    size_t inside = target.Length();
     target.Append(relative);
-    CreateDirectoryPath(DirectoryPart(target));
+    // The folders below the destination, from the top: one that stands
+    // there already must be a plain folder, not a link or junction that
+    // would lead the entry elsewhere.
+    for (size_t i = inside + 1; i < target.Length(); ++i) {
+        if ((target[i] != '\\' && target[i] != '/') || target[i - 1] == '\\' || target[i - 1] == '/') continue;
+        Text folder = target.Sub(0, i);
+        DWORD attributes = GetFileAttributesA(folder.CStr());
+        if (attributes == INVALID_FILE_ATTRIBUTES ? !MakeDirectory(folder)
+                                                  : (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                                                        FILE_ATTRIBUTE_DIRECTORY)
+            RaiseInvalidDirectory();
+    }
     return target;
 }
 
-// Sets the last-write time from a packed local DOS date; 0 or an invalid
-// date leaves it as the writing left it.
-static void ApplyDate(const Text& path, uint32_t packedDate) {
+// The stored date, when asked for and valid, and the stored attributes, when
+// asked for, given through the open file: nothing that stands at its path
+// meanwhile is touched.
+static void ApplyDateAndAttributes(HANDLE file, uint32_t packedDate, int32_t attributes, const ExtractionOptions& options) {
+    FILE_BASIC_INFO basic;
+    memset(&basic, 0, sizeof basic);  // times of 0 and attributes of 0 stay as they are
     FILETIME local, universal;
-    if (packedDate == 0 || !DosDateTimeToFileTime(static_cast<WORD>(packedDate >> 16), static_cast<WORD>(packedDate), &local) ||
-        !LocalFileTimeToFileTime(&local, &universal))
-        return;
-    HANDLE file = CreateFileA(path.CStr(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    SetFileTime(file, nullptr, nullptr, &universal);
-    CloseHandle(file);
+    if (options.fileDate && packedDate != 0 &&
+        DosDateTimeToFileTime(static_cast<WORD>(packedDate >> 16), static_cast<WORD>(packedDate), &local) &&
+        LocalFileTimeToFileTime(&local, &universal)) {
+        basic.LastWriteTime.LowPart = universal.dwLowDateTime;
+        basic.LastWriteTime.HighPart = static_cast<LONG>(universal.dwHighDateTime);
+    }
+    if (options.attributes) {
+        // What a file can be given; none of them means a normal file.
+        constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        DWORD settable = static_cast<DWORD>(attributes) & kSettable;
+        basic.FileAttributes = settable ? settable : FILE_ATTRIBUTE_NORMAL;
+    }
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
 }
 
 // Stops the run at an entry that did not land as the setup stored it: the
@@ -101,39 +126,36 @@ static uint32_t DecodeEntry(const CatalogEntry& entry, uint64_t checksum, const 
 }
 
 static bool WriteEntryFile(const Text& targetPath, const CatalogEntry& entry, uint64_t checksum, uint32_t packedDate,
-                           const ExtractionOptions& options) {
+                           const ExtractionOptions& options, FileIdentity* identity) {
     if (!ConfirmOverwrite(targetPath, options.overWrite)) return false;
     // A target that can't be created (a directory of that name, a file in
-    // use) is skipped whole: nothing is decoded into nowhere and nothing
-    // that stands there is touched. Every entry is positioned by its own
-    // offset, so the next one reads correctly. In a setup with checksums
-    // every file counts, and one that can't be written stops the run.
-    HANDLE target = CreateFileA(targetPath.CStr(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // use, a link) is skipped whole: nothing is decoded into nowhere and
+    // nothing that stands there is touched. Every entry is positioned by
+    // its own offset, so the next one reads correctly. In a setup with
+    // checksums every file counts, and one that can't be written stops the
+    // run.
+    HANDLE target = CreateFileInside(targetPath, identity);
     if (target == INVALID_HANDLE_VALUE) {
         if (checksum != kNoChecksum) StopRun(targetPath, ERROR_WRITE_FAULT, kUnwritableFile);
         return false;
     }
     gExtraction.targetHandle = target;
     uint32_t damage = DecodeEntry(entry, checksum, targetPath);
-    CloseHandle(target);
     // A damaged file is listed, so that the run takes it back with the rest.
-    if (damage) {
-        StopRun(targetPath, damage, kDamagedFile);
-        return true;
-    }
-    if (options.fileDate) ApplyDate(targetPath, packedDate);
-    if (options.attributes) SetFileAttributesA(targetPath.CStr(), static_cast<DWORD>(entry.attributes));
+    if (damage) StopRun(targetPath, damage, kDamagedFile);
+    else ApplyDateAndAttributes(target, packedDate, entry.attributes, options);
+    CloseHandle(target);
     return true;
 }
 
-bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath) {
+bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath,
+                  FileIdentity* identity) {
     CatalogEntry entry = ParseEntryLine(GetEntry(index));
     uint32_t packedDate = PackDosDateTime(entry.date);
     uint64_t checksum =
         gExtraction.checksums && index < EntryCount() - 1 ? gExtraction.checksums[index] : kNoChecksum;
     *targetPath = BuildTargetPath(IncludeBackslash(destination), entry.name, options.useDirs);
-    return WriteEntryFile(*targetPath, entry, checksum, packedDate, options);
+    return WriteEntryFile(*targetPath, entry, checksum, packedDate, options, identity);
 }
 
 bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content) {

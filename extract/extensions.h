@@ -14,6 +14,8 @@ struct Extensions {
     // The launcher's own command-line arguments follow the parameters.
     bool passArguments;
     // Extraction goes to a new folder of its own, removed whole at the end.
+    // Runs of setups without it get one when they can't share the
+    // temporary folder safely.
     bool wantsOwnFolder;
     // That folder once it exists, ending in a backslash; empty before.
     char ownFolder[MAX_PATH];
@@ -24,11 +26,24 @@ extern Extensions gExtensions;
 void ResetExtensions();
 void ReadExtensions(const SetupSettings& settings);
 
-// Creates a new folder below `parent` (ending in a backslash) under a name
-// no one can foresee, never one that exists already, and records it.
+// Whether `folder` may be shared as a temporary folder: not the root of a
+// drive, the Windows or system folder, a Program Files folder or a user's
+// profile, where a setup's files would mix with the system's (TEMP set
+// wrongly).
+bool IsTemporaryFolder(const Text& folder);
+
+// Creates a new folder below `parent` under a random name, never one that
+// exists already, and records it. Run elevated, only SYSTEM and the
+// Administrators may enter it, so that nothing running without those rights
+// can plant anything in it during the run.
 Text MakeOwnFolder(const Text& parent);
-// Removes the own folder with all it holds, read-only files too; nothing
-// without one.
+// The security descriptor an own folder is created with: for an elevated
+// run, full access for SYSTEM and the Administrators only; null otherwise.
+// Released with LocalFree.
+PSECURITY_DESCRIPTOR OwnFolderSecurity();
+// Removes the own folder with all it holds, read-only files too, by wide
+// paths of any length, without following a link or junction out of it;
+// nothing without one.
 void RemoveOwnFolder();
 
 // The arguments the launcher was started with, exactly as typed after its

@@ -1,7 +1,13 @@
 #include "extract/extensions.h"
 
+#include <ntsecapi.h>
+#include <sddl.h>
+
 #include <cstring>
 
+#include "base/memory.h"
+#include "base/win32_seams.h"
+#include "extract/delete_list.h"
 #include "extract/entry_extraction.h"
 #include "format/target_path.h"
 
@@ -18,77 +24,130 @@ void ReadExtensions(const SetupSettings& settings) {
     gExtensions.wantsOwnFolder = settings.ownFolder;
 }
 
+// Whether the system's answer, `length` characters in `buffer`, names the
+// folder `path` (ending in a backslash).
+static bool AnswerNames(const char* buffer, UINT length, const Text& path) {
+    return length > 0 && length < MAX_PATH && lstrcmpiA(IncludeBackslash(Text(buffer, length)).CStr(), path.CStr()) == 0;
+}
+
+bool IsTemporaryFolder(const Text& folder) {
+    static const char* const kSystemFolders[] = {"ProgramFiles", "ProgramFiles(x86)", "USERPROFILE"};
+    Text path = IncludeBackslash(folder);
+    char answer[MAX_PATH];
+    if (path.Length() <= 3 || AnswerNames(answer, GetWindowsDirectoryA(answer, MAX_PATH), path) ||
+        AnswerNames(answer, GetSystemDirectoryA(answer, MAX_PATH), path))
+        return false;
+    for (const char* variable : kSystemFolders) {
+        if (AnswerNames(answer, GetEnvironmentVariableA(variable, answer, MAX_PATH), path)) return false;
+    }
+    return true;
+}
+
+PSECURITY_DESCRIPTOR OwnFolderSecurity() {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // A protected list: nothing is inherited from the parent, which anyone
+    // may be allowed to write to; what is made inside inherits this one.
+    if (gSeams.isElevated() &&
+        !ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        RaiseInvalidDirectory();
+    return descriptor;
+}
+
 Text MakeOwnFolder(const Text& parent) {
     char* folder = gExtensions.ownFolder;
     Text base = IncludeBackslash(parent);
     if (base.Length() + 14 >= MAX_PATH) RaiseInvalidDirectory();
     memcpy(folder, base.Data(), base.Length());
     char* name = folder + base.Length();
-    // The performance counter ticks millions of times a second: two runs
-    // started together still read different values, and a name that exists
-    // is never taken over but tried again with a later one.
-    LARGE_INTEGER counter;
-    for (uint32_t attempt = 0; attempt < 100; ++attempt) {
-        QueryPerformanceCounter(&counter);
-        uint32_t mixed = counter.LowPart * 0x9E3779B1u;
+    SECURITY_ATTRIBUTES security = {sizeof security, OwnFolderSecurity(), FALSE};
+    // A random name that no one can foresee, created exclusively: a name that
+    // exists is never taken over but tried again with another.
+    bool made = false;
+    for (uint32_t attempt = 0; attempt < 100 && !made; ++attempt) {
+        uint32_t random;
+        if (!RtlGenRandom(&random, sizeof random)) break;
         memcpy(name, "sfx-", 4);
-        for (int i = 4; i < 12; ++i, mixed <<= 4) name[i] = kHexDigits[mixed >> 28];
+        for (int i = 4; i < 12; ++i, random <<= 4) name[i] = kHexDigits[random >> 28];
         name[12] = 0;
-        if (CreateDirectoryA(folder, nullptr)) {
-            name[12] = '\\';
-            name[13] = 0;
-            return Text(folder);
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+        made = CreateDirectoryA(folder, &security) != 0;
+        if (!made && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
-    folder[0] = 0;
-    RaiseInvalidDirectory();
+    LocalFree(security.lpSecurityDescriptor);
+    if (!made) {
+        folder[0] = 0;
+        RaiseInvalidDirectory();
+    }
+    name[12] = '\\';
+    name[13] = 0;
+    return Text(folder);
 }
 
+namespace {
+
+// Wide paths with the "\\?\" prefix: any length, and names as they are,
+// never mapped to the code page (where a fullwidth dot could become "."),
+// never trimmed.
+constexpr size_t kLongPathSize = 32768;
+
+bool IsDotOrDotDot(const wchar_t* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
+
 // `path` holds a folder ending in a backslash, `length` characters, in a
-// buffer of MAX_PATH.
-static void RemoveTree(char* path, size_t length) {
-    memcpy(path + length, "*", 2);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path, &found);
+// buffer of kLongPathSize.
+void RemoveTree(wchar_t* path, size_t length) {
+    if (length + 2 > kLongPathSize) return;
+    path[length] = '*';
+    path[length + 1] = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const char* name = found.cFileName;
-        size_t end = length + lstrlenA(name);
-        if ((name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) || end + 2 >= MAX_PATH) continue;
-        memcpy(path + length, name, end - length + 1);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            // A link to a folder elsewhere is removed, not followed.
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                path[end] = '\\';
-                path[end + 1] = 0;
-                RemoveTree(path, end + 1);
-                path[end] = 0;
-            }
-            RemoveDirectoryA(path);
+        const wchar_t* name = found.cFileName;
+        size_t end = length;
+        while (name[end - length]) ++end;
+        if (IsDotOrDotDot(name) || end + 2 > kLongPathSize) continue;
+        memcpy(path + length, name, (end - length + 1) * sizeof(wchar_t));
+        DWORD attributes = found.dwFileAttributes;
+        // A link or junction goes itself; what it leads to stays untouched.
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (!RemoveDirectoryW(path)) DeleteFileW(path);
+        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            path[end] = '\\';
+            RemoveTree(path, end + 1);
+            path[end] = 0;
+            RemoveDirectoryW(path);
         } else {
-            SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(path);
+            if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path);
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
+}  // namespace
+
 void RemoveOwnFolder() {
-    char path[MAX_PATH];
-    size_t length = lstrlenA(gExtensions.ownFolder);
-    if (length == 0) return;
-    memcpy(path, gExtensions.ownFolder, length + 1);
+    ReleaseDeleteList();
+    if (!gExtensions.ownFolder[0]) return;
+    wchar_t* path = static_cast<wchar_t*>(TryAllocate(kLongPathSize * sizeof(wchar_t)));
+    size_t length = 0;
+    if (path) {
+        memcpy(path, L"\\\\?\\", 4 * sizeof(wchar_t));
+        int converted = MultiByteToWideChar(CP_ACP, 0, gExtensions.ownFolder, -1, path + 4, MAX_PATH);
+        length = converted > 1 ? 4 + static_cast<size_t>(converted) - 1 : 0;
+    }
     gExtensions.ownFolder[0] = 0;
     // A program that has just ended can hold the folder a moment longer
     // (as its current folder, or a file the system has not yet closed):
     // tried again for up to a second before the folder is left.
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 10 && length > 0; ++attempt) {
         RemoveTree(path, length);
-        path[length] = 0;
-        if (RemoveDirectoryA(path) || !IsDirectory(Text(path))) return;
+        path[length - 1] = 0;
+        if (RemoveDirectoryW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+        path[length - 1] = '\\';
         Sleep(100);
     }
+    Release(path);
 }
 
 Text LauncherArguments() {

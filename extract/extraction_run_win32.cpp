@@ -1,6 +1,7 @@
 #include "extract/extraction_run.h"
 
 #include "archive/entry_list.h"
+#include "base/in_out_error.h"
 #include "base/memory.h"
 #include "extract/archive_io.h"
 #include "format/setup_configuration.h"
@@ -8,6 +9,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extensions.h"
 #include "extract/extraction_state.h"
+#include "extract/safe_files.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
 #include "progress/progress_update.h"
@@ -19,6 +21,7 @@ namespace {
 struct RunResources {
     bool archiveOpen = false;
     ~RunResources() {
+        ReleaseExtractionFolder();
         if (archiveOpen) CloseArchive();
         ClearEntries();
         Release(gExtraction.checksums);
@@ -55,6 +58,22 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
     if (quoted) command.Append('"');
     if (!parameters.Empty()) command.Append(' ').Append(parameters);
     return command;
+}
+
+// Where the entries go, with the delete list created there: the
+// destination, unless the setup asks for a folder of its own, the
+// destination is no temporary folder at all, or another run is using it
+// (its delete list stands there), or anything else stands at the list's
+// name. A folder of its own is new, so nothing can stand in it.
+Text ExtractionFolder(const Text& destination, int32_t entries) {
+    CreateDirectoryPath(destination);
+    const Text listName(kDeleteListName);
+    if (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination) &&
+        CreateDeleteList(IncludeBackslash(destination) + listName, entries))
+        return destination;
+    Text folder = MakeOwnFolder(destination);
+    if (!CreateDeleteList(folder + listName, entries)) RaiseInOutError(GetLastError());
+    return folder;
 }
 
 }  // namespace
@@ -95,14 +114,17 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     const ExtractionOptions options = {settings.useDirs, settings.overWrite, settings.attributes, settings.fileDate};
     ReadChecksums(configuration, settings, configurationIndex);
     ReadExtensions(settings);
-    if (!gExtraction.cancelRequested) CheckStoredNames(configurationIndex, options.useDirs);
 
-    const Text folder = gExtensions.wantsOwnFolder ? MakeOwnFolder(destination) : destination;
-    Text deleteListPath = IncludeBackslash(folder) + Text(kDeleteListName);
-    CreateDeleteList(deleteListPath);
+    Text folder;
+    if (!gExtraction.cancelRequested) {
+        CheckStoredNames(configurationIndex, options.useDirs);
+        folder = ExtractionFolder(destination, configurationIndex);
+        HoldExtractionFolder(folder);
+    }
     for (int32_t i = 0; i < configurationIndex && !gExtraction.cancelRequested; ++i) {
         Text targetPath;
-        if (ExtractEntry(i, folder, options, &targetPath)) AddDeleteListLine(targetPath);
+        FileIdentity identity;
+        if (ExtractEntry(i, folder, options, &targetPath, &identity)) AddDeleteListLine(targetPath, identity);
     }
     // A run that stopped early, cancelled or on a damaged file, leaves
     // nothing behind.
@@ -110,7 +132,6 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         TakeBackRun();
         if (gExtraction.stopCode == 0 && gExtensions.exitCode) gExtraction.stopCode = ERROR_CANCELLED;
     } else {
-        CloseDeleteList();
         if (!settings.executable.Empty()) command = ProgramCommand(folder, settings.executable, settings.parameters);
     }
     gExtraction.cancelRequested = false;

@@ -7,7 +7,11 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "extract/safe_files.h"
 #include "format/setup_configuration.h"
+
+// Room for the final path of a file or folder of the run, in characters.
+constexpr DWORD kFinalPathSize = 520;
 
 struct ExtractionState {
     HANDLE archiveHandle;
@@ -36,10 +40,18 @@ struct ExtractionState {
     // configuration; null when the setup carries none.
     uint64_t* checksums;
 
-    // The delete list while it is being written; its path is owned by the
-    // run.
+    // The delete list, open from its creation to the clean-up, so that
+    // nothing else can change it; null when there is none. The identity of
+    // each file it names, in its order: the clean-up deletes only those.
     HANDLE deleteList;
-    const Text* deleteListPath;
+    FileIdentity* created;
+    int32_t createdCount;
+
+    // The extraction folder, held open for the run, and its final path.
+    HANDLE folderHandle;
+    wchar_t folderFinal[kFinalPathSize];
+    DWORD folderFinalLength;
+    size_t folderTextLength;  // of its path with the closing backslash
 
     // 0, or the exit code of a run that ran nothing: the catalog can't be
     // read (ERROR_FILE_CORRUPT), the archive can't be opened

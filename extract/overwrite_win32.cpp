@@ -4,6 +4,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
+#include "extract/safe_files.h"
 
 OverwriteAnswer AskOverwrite(const Text& targetPath) {
     Text question = targetPath;
@@ -23,7 +24,8 @@ bool ConfirmOverwrite(const Text& targetPath, bool overWrite) {
         if (answer == OverwriteAnswer::Cancel) RequestCancel();
         if (answer != OverwriteAnswer::Yes) return false;
     }
-    SetFileAttributesA(targetPath.CStr(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(targetPath.CStr());
+    // Only a file at that very path goes, never one that a link, a junction
+    // or a short name leads to; creating the new file then fails instead.
+    DeleteFileInside(targetPath, nullptr);
     return true;
 }

@@ -21,8 +21,9 @@ bool NameMatches(const char* p, size_t length, const char* name) {
 }
 
 Text UpToNul(const char* p, size_t length) {
-    const void* nul = memchr(p, 0, length);
-    return Text(p, nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : length);
+    size_t end = 0;
+    while (end < length && p[end]) ++end;
+    return Text(p, end);
 }
 
 struct FirstValue {
@@ -33,12 +34,14 @@ struct FirstValue {
 
 void KeepFirst(const Text& key, const Text& value, void* context) {
     auto* wanted = static_cast<FirstValue*>(context);
-    if (wanted->found || !NameMatches(key.Data(), key.Length(), wanted->key)) return;
+    if (wanted->found || !ProfileNameIs(key, wanted->key)) return;
     wanted->value = value;
     wanted->found = true;
 }
 
 }  // namespace
+
+bool ProfileNameIs(const Text& name, const char* wanted) { return NameMatches(name.Data(), name.Length(), wanted); }
 
 void ForEachProfileValue(const Text& profile, const char* section, ProfileVisitor visit, void* context) {
     const char* p = profile.Data();
@@ -68,9 +71,9 @@ void ForEachProfileValue(const Text& profile, const char* section, ProfileVisito
         }
         if (state != 1) continue;
         while (last > first && IsProfileBlank(p[last - 1])) --last;
-        const void* equals = memchr(p + first, '=', last - first);
-        size_t nameEnd = equals ? static_cast<size_t>(static_cast<const char*>(equals) - p) : last;
-        size_t valueStart = equals ? nameEnd + 1 : last;
+        size_t nameEnd = first;
+        while (nameEnd < last && p[nameEnd] != '=') ++nameEnd;
+        size_t valueStart = nameEnd < last ? nameEnd + 1 : last;
         while (nameEnd > first && IsProfileBlank(p[nameEnd - 1])) --nameEnd;
         while (valueStart < last && IsProfileBlank(p[valueStart])) ++valueStart;
         visit(UpToNul(p + first, nameEnd - first), UpToNul(p + valueStart, last - valueStart), context);

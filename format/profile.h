@@ -14,6 +14,10 @@
 using ProfileVisitor = void (*)(const Text& key, const Text& value, void* context);
 void ForEachProfileValue(const Text& profile, const char* section, ProfileVisitor visit, void* context);
 
+// Whether a key (as ForEachProfileValue gives it) is `wanted`, without
+// regard to the case of A-Z.
+bool ProfileNameIs(const Text& name, const char* wanted);
+
 // What the reader hands out for the text after "=": one pair of quotation
 // marks (" or ') that encloses the whole value is removed, and at most 259
 // characters come back (with the reader's habit of dropping the last one it

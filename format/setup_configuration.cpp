@@ -6,9 +6,31 @@
 
 namespace {
 
-bool Switch(const Text& profile, const char* section, const char* key, bool whenEmpty) {
-    Text value = ProfileValue(profile, section, key);
-    return value.Empty() ? whenEmpty : !(value == "0");
+// The keys of the two sections, in one order: the program and its
+// parameters are texts, every later key a switch.
+const char* const kKeys[] = {kKeyExecutable, kKeyParameters, kKeyUseDirs,   kKeyOverWrite,     kKeyAttributes,
+                             kKeyFileDate,   kKeyExitCode,   kKeyOwnFolder, kKeyPassArguments, kKeyChecksums};
+constexpr int kBuilderKeysFrom = 6;
+constexpr int kKeyCount = 10;
+
+// What one pass over a section found, from the first line of each key.
+struct SectionValues {
+    int first, end;  // the keys of this section in kKeys
+    uint32_t seen, empty, zero;
+    SetupSettings* settings;
+};
+
+void CollectValue(const Text& key, const Text& written, void* context) {
+    auto* found = static_cast<SectionValues*>(context);
+    for (int i = found->first; i < found->end; ++i) {
+        if ((found->seen >> i & 1) || !ProfileNameIs(key, kKeys[i])) continue;
+        found->seen |= 1u << i;
+        Text value = ReceivedValue(written);
+        if (i == 0) found->settings->executable = value;
+        if (i == 1) found->settings->parameters = value;
+        found->empty |= static_cast<uint32_t>(value.Empty()) << i;
+        found->zero |= static_cast<uint32_t>(value == "0") << i;
+    }
 }
 
 // Not yet seen in the section: the first line of a key counts.
@@ -49,16 +71,23 @@ void TakeChecksum(const Text& key, const Text& value, void* context) {
 
 SetupSettings ReadSetupSettings(const Text& profile) {
     SetupSettings s;
-    s.executable = ProfileValue(profile, kConfigSection, kKeyExecutable);
-    s.parameters = ProfileValue(profile, kConfigSection, kKeyParameters);
-    s.useDirs = Switch(profile, kConfigSection, kKeyUseDirs, true);
-    s.overWrite = Switch(profile, kConfigSection, kKeyOverWrite, true);
-    s.attributes = Switch(profile, kConfigSection, kKeyAttributes, true);
-    s.fileDate = Switch(profile, kConfigSection, kKeyFileDate, true);
-    s.exitCode = Switch(profile, kBuilderSection, kKeyExitCode, false);
-    s.ownFolder = Switch(profile, kBuilderSection, kKeyOwnFolder, false);
-    s.passArguments = Switch(profile, kBuilderSection, kKeyPassArguments, false);
-    s.hasChecksums = !ProfileValue(profile, kBuilderSection, kKeyChecksums).Empty();
+    SectionValues found = {0, kBuilderKeysFrom, 0, 0, 0, &s};
+    ForEachProfileValue(profile, kConfigSection, CollectValue, &found);
+    found.first = kBuilderKeysFrom;
+    found.end = kKeyCount;
+    ForEachProfileValue(profile, kBuilderSection, CollectValue, &found);
+    // A missing key reads as an empty value. The four options are on unless
+    // "0", the builder's switches only when neither empty nor "0".
+    const uint32_t filled = found.seen & ~found.empty;
+    auto isOn = [&](int i, bool whenEmpty) { return !(filled >> i & 1) ? whenEmpty : !(found.zero >> i & 1); };
+    s.useDirs = isOn(2, true);
+    s.overWrite = isOn(3, true);
+    s.attributes = isOn(4, true);
+    s.fileDate = isOn(5, true);
+    s.exitCode = isOn(6, false);
+    s.ownFolder = isOn(7, false);
+    s.passArguments = isOn(8, false);
+    s.hasChecksums = filled >> 9 & 1;
     return s;
 }
 

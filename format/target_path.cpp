@@ -34,16 +34,14 @@ bool NamesDevice(const char* component, size_t length) {
                          letters == LowercaseLetters("aux") || letters == LowercaseLetters("nul"));
 }
 
-// A component that makes Windows step out of the destination: one of dots
-// and blanks only, which Windows trims to "." or "..", or a device's name,
+// A component that Windows takes for another name: one ending in a dot or
+// a blank, which Windows drops (so that "..", "... " and ". " step out of
+// the destination, and "win.ini." lands on "win.ini"), or a device's name,
 // which it opens as the device wherever it stands. An empty one (doubled
-// separators) collapses harmlessly; one of blanks only is no name at all.
-static bool StepsOut(const char* component, size_t length) {
-    if (NamesDevice(component, length)) return true;
-    for (size_t i = 0; i < length; ++i) {
-        if (component[i] != '.' && component[i] != ' ') return false;
-    }
-    return length != 0;
+// separators) collapses harmlessly.
+static bool NamesSomethingElse(const char* component, size_t length) {
+    return NamesDevice(component, length) ||
+           (length != 0 && (component[length - 1] == '.' || component[length - 1] == ' '));
 }
 
 // Windows would cut the path at a NUL and keep the rest out of sight, a
@@ -54,7 +52,7 @@ bool IsWritableRelativePart(const Text& relativePart) {
     size_t start = 0;
     for (size_t i = 0; i <= relativePart.Length(); ++i) {
         if (i == relativePart.Length() || p[i] == '\\' || p[i] == '/') {
-            if (StepsOut(p + start, i - start)) return false;
+            if (NamesSomethingElse(p + start, i - start)) return false;
             start = i + 1;
         } else if (static_cast<uint8_t>(p[i]) < 32 || p[i] == ':') {
             return false;

@@ -16,11 +16,11 @@ Text StoredRelativePart(const Text& storedName, bool useDirs);
 // with an extension or blanks before it ("nul.txt", "COM1 .log").
 bool NamesDevice(const char* component, size_t length);
 
-// Whether an entry may land at the part. It may not where a component would
-// make Windows step out of the destination: one that, with the trailing dots
-// and blanks that Windows drops removed, is nothing but dots ("..", ".",
-// "...", ".. "), or one that names a device. Nor may it where the part holds
-// a byte below 32 or a colon (a drive or a stream name; it fails as Windows
-// fails to make such a directory, also where a file system allows it).
-// Backslashes and slashes both separate components.
+// Whether an entry may land at the part. It may not where a component is
+// one that Windows takes for another name: one that ends in a dot or a
+// blank, which Windows drops ("..", ". ", "win.ini."), or one that names a
+// device. Nor may it where the part holds a byte below 32 or a colon (a
+// drive or a stream name; it fails as Windows fails to make such a
+// directory, also where a file system allows it). Backslashes and slashes
+// both separate components.
 bool IsWritableRelativePart(const Text& relativePart);

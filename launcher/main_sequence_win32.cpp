@@ -25,8 +25,7 @@ unsigned RunLauncher() {
         uint32_t programExit;
         LaunchProgram(command, false, true, gExtensions.ownFolder[0] ? gExtensions.ownFolder : nullptr, &programExit);
         if (gExtensions.exitCode) exitCode = programExit;
-        // The own folder goes whole below; the list is in it.
-        if (!gExtensions.ownFolder[0]) DeleteListedFiles(TempDir() + Text(kDeleteListName));
+        DeleteListedFiles();
     }
     RemoveOwnFolder();
     return exitCode;

@@ -144,10 +144,12 @@ static std::string LandingPart(const PackInput& input, const SetupConfiguration&
 
 // The longest temporary folder in which the launcher can write a file that
 // lands at `part` below the extraction folder.
-static size_t RoomFor(const std::string& part, const SetupConfiguration& configuration) {
+static size_t RoomFor(const std::string& part) {
     constexpr size_t kLongestFilePath = 259, kLongestFolderPath = 247;
-    // An own folder adds "sfx-", eight hexadecimal digits and a backslash.
-    const size_t ownFolder = configuration.ownFolder ? 13 : 0;
+    // An own folder adds "sfx-", eight hexadecimal digits and a backslash;
+    // a run takes one also when the setup does not ask for it (another run
+    // using the temporary folder).
+    const size_t ownFolder = 13;
     size_t needed = part.size() + ownFolder;
     size_t room = needed > kLongestFilePath ? 0 : kLongestFilePath - needed;
     size_t folder = part.rfind('\\');
@@ -161,7 +163,7 @@ static size_t RoomFor(const std::string& part, const SetupConfiguration& configu
 PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
     PathRoom room{0, nullptr};
     for (const PackInput& input : inputs) {
-        size_t characters = RoomFor(LandingPart(input, configuration), configuration);
+        size_t characters = RoomFor(LandingPart(input, configuration));
         if (!room.tightest || characters < room.characters) room = {characters, &input};
     }
     return room;
@@ -184,7 +186,7 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
             if (folded == FoldCase(reserved))
                 problems.push_back(input.source + ": the launcher needs the name " + reserved + " for its own file");
         }
-        if (RoomFor(part, configuration) < kShortestTemporaryFolder)
+        if (RoomFor(part) < kShortestTemporaryFolder)
             problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" +
                                Windows1252ToUtf8(part) + "; a file's path holds at most 259 characters, a folder's 247)");
     }

@@ -65,8 +65,15 @@ const char kBuildUsage[] =
     "  --quiet               no progress and no summary\n"
     "  --exit-code           the launcher ends with the program's exit code\n"
     "                        (and codes of its own when it ran nothing)\n"
-    "  --own-folder          extract into a new folder of its own, removed\n"
-    "                        whole afterwards; <TD> names that folder\n"
+    "  --shared-temp         extract straight into the temporary folder instead\n"
+    "                        of a new folder of its own (the default, removed\n"
+    "                        whole afterwards; <TD> names it). Files there may\n"
+    "                        meet what others put in that folder, and a setup\n"
+    "                        run elevated works where anyone may write; the\n"
+    "                        launcher still takes a folder of its own when\n"
+    "                        another run is using the temporary folder or it\n"
+    "                        is no temporary folder at all\n"
+    "  --own-folder          a folder of its own (the default)\n"
     "  --pass-arguments      the launcher's own arguments follow --args\n"
     "  --icon FILE.ico       the setup's icon (every image of the file)\n"
     "  --version-info KEY=VALUE   version information (repeatable): FileVersion,\n"
@@ -249,6 +256,7 @@ int Build(int argc, char** argv) {
                                      {"quiet", no_argument, nullptr, 'q'},
                                      {"exit-code", no_argument, nullptr, 'E'},
                                      {"own-folder", no_argument, nullptr, 'W'},
+                                     {"shared-temp", no_argument, nullptr, 'T'},
                                      {"pass-arguments", no_argument, nullptr, 'P'},
                                      {"icon", required_argument, nullptr, 'I'},
                                      {"version-info", required_argument, nullptr, 'V'},
@@ -256,6 +264,7 @@ int Build(int argc, char** argv) {
                                      {"help", no_argument, nullptr, 'h'},
                                      {}};
     BuildArguments build;
+    build.options.configuration.ownFolder = true;
     auto paths = ParseOptions(argc, argv, options, kBuildUsage, [](int code, const char* value, void* context) {
         auto& b = *static_cast<BuildArguments*>(context);
         SetupConfiguration& c = b.options.configuration;
@@ -274,6 +283,7 @@ int Build(int argc, char** argv) {
             case 'q': b.quiet = true; break;
             case 'E': c.exitCode = true; break;
             case 'W': c.ownFolder = true; break;
+            case 'T': c.ownFolder = false; break;
             case 'P': c.passArguments = true; break;
             case 'I': b.face.icon = value; break;
             case 'V': {

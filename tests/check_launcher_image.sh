@@ -12,7 +12,7 @@ dlls=$($objdump -p "$image" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | so
 echo "$image imports: $(echo $dlls)"
 for dll in $dlls; do
   case "$dll" in
-    KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL) ;;
+    KERNEL32.DLL|USER32.DLL|GDI32.DLL|ADVAPI32.DLL|MSVCRT.DLL) ;;
     *) echo "$image: imports $dll"; exit 1 ;;
   esac
 done

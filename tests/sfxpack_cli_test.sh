@@ -69,7 +69,7 @@ check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.
 long_name=$(printf 'n%.0s' {1..210}).txt
 check "a path too long for many temporary folders is warned of" bash -c "mkdir -p '$work/long' && touch '$work/long/a.txt' \
   '$work/long/$long_name' && '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
-  grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 45 characters'"
+  grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 32 characters'"
 cp "$work/setup.exe" "$work/in/setup-out.exe"
 check "a build into a packed folder leaves the earlier setup out" bash -c "'$sfxpack' build -o '$work/in/setup-out.exe' \
   --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/in/setup-out.exe' | grep -qE ' setup-out\.exe$'"
@@ -140,7 +140,9 @@ check "list shows the icon, version strings and manifest" bash -c "'$sfxpack' bu
   grep -qx 'Icon:  32x32, 32 bits; 16x16, 32 bits' '$work/face.txt' && grep -qx 'Version: FileVersion = 4.2' '$work/face.txt' &&
   grep -qx 'Version: OriginalFilename = face.exe' '$work/face.txt' && grep -qx 'Manifest: highestAvailable' '$work/face.txt' &&
   '$sfxpack' test '$work/face.exe' >/dev/null"
-check "list shows none without them" bash -c "'$sfxpack' list '$work/setup.exe' | grep -qx 'Extensions: none'"
+check "a folder of its own by default" bash -c "'$sfxpack' list '$work/setup.exe' | grep -qx 'Extensions: a folder of its own'"
+check "list shows none without them" bash -c "'$sfxpack' build --quiet -o '$work/shared.exe' --shared-temp --run a.txt \
+  --stub '$stub' '$work/in' && '$sfxpack' list '$work/shared.exe' | grep -qx 'Extensions: none'"
 check "a bare stub is no setup" fails_with 1 "not a valid archive" "$sfxpack" list "$stub"
 check "help" bash -c "'$sfxpack' build --help | grep -q 'usage: sfxpack build'"
 

@@ -93,32 +93,30 @@ TEST_F(PackInputsTest, Refusals) {
 }
 
 // The longest temporary folder that still takes every file: a file's path
-// holds 259 characters, a folder's 247; an own folder takes 13 more.
+// holds 259 characters, a folder's 247; a folder of its own, which any run
+// may take, 13 more.
 TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
-    const std::string folder200(200, 'f'), name250(250, 'n');
+    const std::string folder200(200, 'f'), name240(240, 'n');
     const struct {
         std::vector<std::string> stored;
-        bool useDirs, ownFolder;
+        bool useDirs;
         size_t characters;
         size_t tightest;  // index into stored
     } cases[] = {
-        {{"a.txt"}, true, false, 254, 0},
-        {{"a.txt"}, true, true, 241, 0},
-        {{"a.txt", name250}, true, false, 9, 1},
-        {{folder200 + "\\y.txt", "a.txt"}, true, false, 47, 0},  // the folder, not the file's 53
-        {{folder200 + "\\y.txt"}, false, false, 254, 0},          // flat: the name alone
-        {{folder200 + "\\y.txt"}, true, true, 34, 0},
-        {{"a.txt", std::string(258, 'n')}, true, false, 1, 1},
-        {{std::string(260, 'n')}, true, false, 0, 0},
+        {{"a.txt"}, true, 241, 0},
+        {{"a.txt", name240}, true, 6, 1},
+        {{folder200 + "\\y.txt", "a.txt"}, true, 34, 0},  // the folder, not the file's 40
+        {{folder200 + "\\y.txt"}, false, 241, 0},          // flat: the name alone
+        {{"a.txt", std::string(246, 'n')}, true, 0, 1},
+        {{std::string(260, 'n')}, true, 0, 0},
     };
     for (const auto& c : cases) {
         std::vector<PackInput> inputs;
         for (const std::string& stored : c.stored) inputs.push_back({"source", stored});
         SetupConfiguration configuration;
         configuration.useDirs = c.useDirs;
-        configuration.ownFolder = c.ownFolder;
         PathRoom room = RoomForTemporaryFolder(inputs, configuration);
-        SCOPED_TRACE(c.stored[0].substr(0, 20) + (c.useDirs ? "" : ", flat") + (c.ownFolder ? ", own folder" : ""));
+        SCOPED_TRACE(c.stored[0].substr(0, 20) + (c.useDirs ? "" : ", flat"));
         EXPECT_EQ(room.characters, c.characters);
         EXPECT_EQ(room.tightest, &inputs[c.tightest]);
     }

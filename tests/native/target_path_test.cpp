@@ -33,10 +33,14 @@ TEST(TargetPath, ComponentsThatLeaveTheDestination) {
         bool inside;
     } cases[] = {
         {"a.txt", true},          {"sub\\a.txt", true},       {"\\a.txt", true},
-        {"a\\\\b", true},         {"..a\\b..", true},         {"a.b.c", true},
+        {"a\\\\b", true},         {"..a\\b", true},           {"a.b.c", true},
         {"..\\..\\x.dll", false}, {"sub\\..\\..\\x", false},  {"..", false},
         {"a\\..", false},         {"a/../../x", false},       {"...\\x", false},
         {".. \\x", false},        {". \\x", false},           {"x\\.\\y", false},
+        // Windows drops trailing dots and blanks: another name, maybe an
+        // existing file's.
+        {"win.ini.", false},      {"a \\b.txt", false},      {"sub.\\x", false},
+        {"x.txt ", false},        {"a..b", true},             {".profile", true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsWritableRelativePart(Text(c.part)), c.inside) << c.part;
 }

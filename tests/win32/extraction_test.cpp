@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extraction_run.h"
 #include "extract/extraction_state.h"
+#include "pack/configuration.h"
 #include "tests/win32/setup_builder.h"
 #include "tests/win32/temp_folder.h"
 #include "tests/win32/test_seams.h"
@@ -24,6 +26,19 @@ namespace {
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The run holds its delete list open until its clean-up, with the access
+// that deletes it: readers must share deleting.
+std::string ReadList(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    char buffer[65536];
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, got);
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -69,11 +84,19 @@ protected:
     std::string Run(const std::vector<TestEntry>& entries, const std::string& configuration = kConfig) {
         std::string archive = archives_.Path() + "\\setup.exe";
         UseTestArchive(archive, WriteTestArchive(archive, entries, configuration));
-        Text command = ExtractArchive(nullptr, Text(out_.Path().c_str()), ReadTestCatalog);
+        return Extract(out_.Path());
+    }
+    // A run into `destination` after the run before: its list, which it
+    // holds until its clean-up, is closed and removed, as the launcher's
+    // next start would find it.
+    static std::string Extract(const std::string& destination) {
+        ReleaseDeleteList();
+        DeleteFileA((destination + "\\$d$e$l$.lst").c_str());
+        Text command = ExtractArchive(nullptr, Text(destination.c_str()), ReadTestCatalog);
         return std::string(command.Data(), command.Length());
     }
     std::string Out(const std::string& relative) const { return out_.Path() + "\\" + relative; }
-    std::string DeleteList() const { return ReadAll(Out("$d$e$l$.lst")); }
+    std::string DeleteList() const { return ReadList(Out("$d$e$l$.lst")); }
 
     // The failure report, caught by the seams: returns its message line.
     template <class Work>
@@ -224,6 +247,10 @@ TEST_F(ExtractionTest, HostileNamesNeverReachTheDeleteList) {
         {"..\\marker.txt", true, false},
         {"c:\\marker.txt", true, false},
         {"sub\\:x", true, false},
+        // Names Windows takes for others: trailing dots and blanks dropped.
+        {"win.ini.", true, true},
+        {"sub.\\a.txt", true, false},
+        {"a.txt ", true, true},
         // Devices, which a write would reach instead of a file.
         {"nul.txt", true, true},
         {"sub\\Con .log", true, true},
@@ -335,7 +362,7 @@ TEST_F(ExtractionTest, FailureReportTakesBackTheRun) {
     });
     EXPECT_EQ(message, "This is not a valid directory name.");
     EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
-    EXPECT_EQ(gExtraction.deleteListPath, nullptr);
+    EXPECT_EQ(gExtraction.deleteList, nullptr);
 }
 
 // Windows would try "C:\My.exe" first for "C:\My Temp\setup.exe /q": the
@@ -357,10 +384,9 @@ TEST_F(ExtractionTest, ProgramPathWithABlankIsQuoted) {
         UseTestArchive(archive, WriteTestArchive(archive, {{"setup.exe", "MZ"}, {"my setup.exe", "MZ"}},
                                                  std::string("[VOLQ Configuration]\r\nParameters=/q\r\nExecutable=") +
                                                      c.executable + "\r\n"));
-        Text command = ExtractArchive(nullptr, Text(blank.c_str()), ReadTestCatalog);
         std::string expected = c.command;
         expected.replace(expected.find("%s"), 2, blank);
-        EXPECT_EQ(std::string(command.CStr()), expected) << c.executable;
+        EXPECT_EQ(Extract(blank), expected) << c.executable;
     }
 }
 
@@ -375,7 +401,7 @@ TEST_F(ExtractionTest, OwnFolderIsNewAndGoesWhole) {
     EXPECT_EQ(command, own + "setup.exe /q <TD>");
     EXPECT_EQ(ReadAll(own + "sub\\locked.txt"), "r");
     EXPECT_EQ(DeleteList(), "") << "the list is in the own folder, not in the destination";
-    EXPECT_EQ(ReadAll(own + "$d$e$l$.lst"), own + "setup.exe\r\n" + own + "sub\\locked.txt\r\n");
+    EXPECT_EQ(ReadList(own + "$d$e$l$.lst"), own + "setup.exe\r\n" + own + "sub\\locked.txt\r\n");
 
     // A second run never takes the first one's folder.
     Run({{"setup.exe", "MZ"}}, configuration);
@@ -416,7 +442,7 @@ TEST_F(ExtractionTest, OwnFolderHeldForAMomentStillGoes) {
 TEST_F(ExtractionTest, ListedReadOnlyFilesAreDeleted) {
     Run({{"locked.txt", "r", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE}, {"plain.txt", "p"}});
     ASSERT_TRUE(GetFileAttributesA(Out("locked.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
-    DeleteListedFiles(Text(Out("$d$e$l$.lst").c_str()));
+    DeleteListedFiles();
     EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
 }
 
@@ -465,6 +491,226 @@ TEST_F(ExtractionTest, InvalidCatalogAndEmptyCatalog) {
     UseTestArchive(archive, "0");
     EXPECT_EQ(ExtractArchive(nullptr, Text(out_.Path().c_str()), ReadTestCatalog), "");
     EXPECT_FALSE(Exists(Out("$d$e$l$.lst"))) << "an empty catalog touches nothing";
+}
+
+// Whatever stands at a name the launcher uses changes nothing: the
+// configuration is read from memory, and a delete list that can't be
+// created new (another run's, or planted) sends the run to a folder of its
+// own. What was planted stays as it was.
+TEST_F(ExtractionTest, NamesPlantedInTheFolderChangeNothing) {
+    const std::string evil = "[VOLQ Configuration]\r\nExecutable=..\\..\\evil.exe\r\n[sfxpack]\r\nOwnFolder=0\r\n";
+    const struct {
+        const char* what;
+        const char* name;
+        bool folder, held, ownFolder;
+    } cases[] = {
+        {"configuration file, held open", "setup.ini", false, true, false},
+        {"configuration folder", "setup.ini", true, false, false},
+        {"delete list file, held open", "$d$e$l$.lst", false, true, true},
+        {"delete list folder", "$d$e$l$.lst", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDeleteList();
+        DeleteFileA(Out("$d$e$l$.lst").c_str());
+        const std::string planted = Out(c.name);
+        if (c.folder) CreateDirectoryA(planted.c_str(), nullptr);
+        else std::ofstream(planted, std::ios::binary) << evil;
+        HANDLE held = c.held ? CreateFileA(planted.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        std::string archive = archives_.Path() + "\\setup.exe";
+        UseTestArchive(archive, WriteTestArchive(archive, {{"setup.exe", "MZ"}, {"a.txt", "a"}}, kConfig));
+        Text command = ExtractArchive(nullptr, Text(out_.Path().c_str()), ReadTestCatalog);
+        std::string folder = c.ownFolder ? std::string(gExtensions.ownFolder) : out_.Path() + "\\";
+        if (c.ownFolder) {
+            EXPECT_EQ(folder.rfind(out_.Path() + "\\sfx-", 0), 0u) << folder;
+        }
+        EXPECT_EQ(std::string(command.CStr()), folder + "setup.exe /q <TD>");
+        EXPECT_EQ(gExtraction.stopCode, 0u);
+        EXPECT_EQ(ReadAll(folder + "a.txt"), "a");
+        DeleteListedFiles();
+        RemoveOwnFolder();
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        if (c.folder) {
+            EXPECT_TRUE(IsDirectory(Text(planted.c_str())));
+            RemoveDirectoryA(planted.c_str());
+        } else {
+            EXPECT_EQ(ReadAll(planted), evil);
+            DeleteFileA(planted.c_str());
+        }
+        EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
+    }
+}
+
+// A file that stands where an entry goes is replaced, never written
+// through: another name of it (a hard link) keeps its content.
+TEST_F(ExtractionTest, AHardLinkIsReplacedNotWrittenThrough) {
+    const std::string victim = archives_.Path() + "\\victim.txt";
+    std::ofstream(victim) << "keep";
+    ASSERT_TRUE(CreateHardLinkA(Out("a.txt").c_str(), victim.c_str(), nullptr));
+    Run({{"a.txt", "new"}});
+    EXPECT_EQ(ReadAll(Out("a.txt")), "new");
+    EXPECT_EQ(ReadAll(victim), "keep");
+    DeleteListedFiles();
+    EXPECT_FALSE(Exists(Out("a.txt")));
+    EXPECT_EQ(ReadAll(victim), "keep");
+}
+
+// The clean-up deletes the files the run created, not whatever has their
+// names by then; and it deletes the list with them.
+TEST_F(ExtractionTest, CleanUpDeletesOnlyTheFilesTheRunCreated) {
+    Run({{"a.txt", "a"}, {"sub\\b.txt", "b"}});
+    // Moved away rather than deleted, so that the new file can't take over
+    // the old one's number, as a file system may do with a deleted file's.
+    const std::string moved = archives_.Path() + "\\moved.txt";
+    ASSERT_TRUE(MoveFileA(Out("a.txt").c_str(), moved.c_str()));
+    std::ofstream(Out("a.txt")) << "someone else's";
+    DeleteListedFiles();
+    EXPECT_EQ(ReadAll(Out("a.txt")), "someone else's");
+    EXPECT_FALSE(Exists(Out("sub\\b.txt")));
+    EXPECT_FALSE(Exists(Out("$d$e$l$.lst")));
+    EXPECT_EQ(gExtraction.deleteList, nullptr);
+}
+
+// The setup program may hold the list only for reading: it can neither
+// change nor remove it, so the clean-up deletes what the run wrote.
+TEST_F(ExtractionTest, TheListCanBeReadButNotChangedWhileTheRunHoldsIt) {
+    Run({{"a.txt", "a"}});
+    EXPECT_FALSE(DeleteFileA(Out("$d$e$l$.lst").c_str()));
+    EXPECT_EQ(CreateFileA(Out("$d$e$l$.lst").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DeleteList(), Out("a.txt") + "\r\n");
+    DeleteListedFiles();
+    EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
+}
+
+// An entry named by the short name of a file that stands there would
+// replace that file: Windows refuses to create it (the run stops, the entry
+// being unwritable), Wine creates a file of that name beside it. Either
+// way the file keeps its content, also after the clean-up.
+TEST_F(ExtractionTest, AShortNameNeverReplacesTheFileItNames) {
+    std::ofstream(Out("long file name.txt")) << "keep";
+    char shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameA(Out("long file name.txt").c_str(), shortPath, MAX_PATH);
+    std::string shortName = std::string(shortPath, length).substr(out_.Path().size() + 1);
+    if (length == 0 || shortName == "long file name.txt") GTEST_SKIP() << "no short names here";
+    const std::vector<TestEntry> entries = {{shortName, "replaced"}};
+    bool ran = !Run(entries, kConfig + ChecksumSection(entries)).empty();
+    EXPECT_EQ(gExtraction.stopCode, ran ? 0u : static_cast<uint32_t>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(ReadAll(Out("long file name.txt")), "keep");
+    DeleteListedFiles();
+    EXPECT_EQ(ReadAll(Out("long file name.txt")), "keep");
+}
+
+// A run's own folder goes whole, whatever the setup program left in it:
+// names that the code page would map onto "..\" are never followed out
+// of it, and paths at the length limit go too.
+TEST_F(ExtractionTest, OwnFolderGoesWithoutLeavingIt) {
+    Run({{"setup.exe", "MZ"}}, std::string(kConfig) + "[sfxpack]\r\nOwnFolder=1\r\n");
+    const std::string own = gExtensions.ownFolder;
+    CreateDirectoryA(Out("outside").c_str(), nullptr);
+    std::ofstream(Out("outside\\keep.txt")) << "keep";
+    auto wide = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+    // Fullwidth dots and backslash, which best-fit mapping turns into "..\".
+    const std::wstring sneaky = wide(own) + L"\xFF0E\xFF0E\xFF3Coutside";
+    ASSERT_TRUE(CreateDirectoryW(sneaky.c_str(), nullptr));
+    HANDLE inside = CreateFileW((sneaky + L"\\keep.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(inside, INVALID_HANDLE_VALUE);
+    CloseHandle(inside);
+    // A file whose path takes 259 characters, and a read-only one.
+    const std::wstring deep = L"\\\\?\\" + wide(own) + std::wstring(200 - own.size(), L'd');
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    const std::wstring longest = deep + L"\\" + std::wstring(259 - 201, L'f');
+    ASSERT_EQ(longest.size() - 4, 259u);
+    HANDLE file = CreateFileW(longest.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    RemoveOwnFolder();
+    EXPECT_FALSE(Exists(own));
+    EXPECT_EQ(ReadAll(Out("outside\\keep.txt")), "keep");
+}
+
+// Run elevated, the own folder admits SYSTEM and the Administrators only,
+// and nothing it inherits from the shared parent.
+TEST_F(ExtractionTest, ElevatedOwnFolderAdmitsOnlySystemAndAdministrators) {
+    seams_.RunElevated(false);
+    EXPECT_EQ(OwnFolderSecurity(), nullptr);
+    seams_.RunElevated(true);
+    PSECURITY_DESCRIPTOR descriptor = OwnFolderSecurity();
+    ASSERT_NE(descriptor, nullptr);
+    char* sddl = nullptr;
+    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                                     DACL_SECURITY_INFORMATION, &sddl, nullptr));
+    EXPECT_STREQ(sddl, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    LocalFree(sddl);
+    LocalFree(descriptor);
+    // The folder is made with it, and the run goes on in it.
+    std::string command = Run({{"setup.exe", "MZ"}}, std::string(kConfig) + "[sfxpack]\r\nOwnFolder=1\r\n");
+    EXPECT_EQ(command, std::string(gExtensions.ownFolder) + "setup.exe /q <TD>");
+    DeleteListedFiles();
+    RemoveOwnFolder();
+}
+
+// TEMP set to a folder that is no temporary folder: a run takes a folder
+// of its own inside it rather than mix its files with the system's.
+TEST_F(ExtractionTest, FoldersThatAreNoTemporaryFolder) {
+    auto variable = [](const char* name) {
+        char buffer[MAX_PATH];
+        return std::string(buffer, GetEnvironmentVariableA(name, buffer, MAX_PATH));
+    };
+    char windows[MAX_PATH], system[MAX_PATH];
+    std::string windowsDir(windows, GetWindowsDirectoryA(windows, MAX_PATH));
+    std::string systemDir(system, GetSystemDirectoryA(system, MAX_PATH));
+    const struct {
+        std::string folder;
+        bool temporary;
+    } cases[] = {
+        {"C:\\", false},
+        {windowsDir, false},
+        {windowsDir + "\\", false},
+        {systemDir, false},
+        {variable("USERPROFILE"), false},
+        {variable("ProgramFiles"), false},
+        {variable("TEMP"), true},
+        {out_.Path(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsTemporaryFolder(Text(c.folder.c_str())), c.temporary) << c.folder;
+}
+
+// The launcher and the builder's list and test commands read the builder's
+// section by one rule: on a malformed section they agree whether the setup
+// passes its checks.
+TEST_F(ExtractionTest, LauncherAndBuilderAgreeOnMalformedSections) {
+    const std::vector<TestEntry> entries = {{"a.txt", "alpha"}, {"b.txt", "bee"}};
+    const std::string good = ChecksumSection(entries);
+    const std::string crcs = good.substr(good.find("CRC1"));
+    const std::string sections[] = {
+        "",
+        good,
+        "[sfxpack]\r\nChecksums=-7\r\n" + crcs,
+        "[sfxpack]\r\nChecksums=-7\r\n",
+        "[sfxpack]\r\nChecksums=x\r\n",
+        "[sfxpack]\r\nChecksums=\r\n",
+        "[sfxpack]\r\nChecksums=1\r\n" + crcs,
+        "[sfxpack]\r\nChecksums=2\r\n[sfxpack]\r\n" + crcs,
+        "[sfxpack]\r\nExitCode=1\r\n[sfxpack]\r\nChecksums=2\r\nCRC1=$0\r\n",
+        good + "[sfxpack]\r\nCRC1=$0\r\n",
+        "[sfxpack]\r\nChecksums=2\r\nCRC1=$0\r\n" + crcs,
+        "[sfxpack]\r\nChecksums=2\r\nCRC01=$0\r\n" + crcs,
+        "[ SFXPACK ]\r\nchecksums = 2 \r\n" + crcs,
+    };
+    for (const std::string& section : sections) {
+        SCOPED_TRACE(section);
+        seams_.Answer({});
+        std::string configuration = kConfig + section;
+        bool launcherRuns = !Run(entries, configuration).empty() && gExtraction.stopCode == 0;
+        SetupConfiguration read = ReadConfiguration(configuration, entries.size());
+        bool builderPasses = !read.hasChecksums || (read.checksums[0] == CrcOf(entries[0].content) &&
+                                                    read.checksums[1] == CrcOf(entries[1].content));
+        EXPECT_EQ(launcherRuns, builderPasses);
+    }
 }
 
 }  // namespace

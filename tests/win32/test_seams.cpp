@@ -17,18 +17,24 @@ int WINAPI FakeMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 
 void WINAPI FakeExitProcess(UINT code) { throw ProcessExit{code}; }
 
+bool gElevated;
+bool FakeIsElevated() { return gElevated; }
+
 }  // namespace
 
 SeamScope::SeamScope() {
     gShown.clear();
     gAnswers.clear();
-    gSeams = {FakeMessageBox, FakeExitProcess};
+    gElevated = false;
+    gSeams = {FakeMessageBox, FakeExitProcess, FakeIsElevated};
 }
 
 SeamScope::~SeamScope() { InstallSystemSeams(); }
 
 // Outside a scope the tests see the system's functions, as the launcher does.
 static const bool gSystemSeamsInstalled = (InstallSystemSeams(), true);
+
+void SeamScope::RunElevated(bool elevated) { gElevated = elevated; }
 
 void SeamScope::Answer(std::vector<int> answers) { gAnswers = std::move(answers); }
 

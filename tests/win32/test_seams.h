@@ -22,5 +22,7 @@ public:
     ~SeamScope();
     // The answers the next boxes give, in order; IDOK once they run out.
     void Answer(std::vector<int> answers);
+    // What the elevation query answers; not elevated until told.
+    void RunElevated(bool elevated);
     const std::vector<ShownBox>& Boxes() const;
 };

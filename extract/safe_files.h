@@ -1,0 +1,36 @@
+// Where the run writes and what it deletes, proven on the open handle and
+// not only by name: a link, a junction or a short name planted in the
+// extraction folder can't lead a write or a delete elsewhere, and the
+// clean-up deletes only the very files the run created.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "base/text.h"
+
+// What tells one file from another, whatever its names.
+struct FileIdentity {
+    uint32_t volume, indexHigh, indexLow;
+};
+
+// Opens the extraction folder for the run and records its final path,
+// against which every file is checked. While it is held open, the folder
+// can't be renamed or removed.
+void HoldExtractionFolder(const Text& folder);
+void ReleaseExtractionFolder();
+
+// Creates a new file at `path` below the held folder, for writing and
+// deleting: never one that exists, and only where the path itself leads
+// (no link, junction or alias on the way, one name only). Otherwise
+// INVALID_HANDLE_VALUE, and whatever the attempt created is gone again.
+HANDLE CreateFileInside(const Text& path, FileIdentity* identity);
+
+// Deletes the file at `path` when it is the file `identity` names, or, with
+// no identity, when it lies at that very path below the held folder (not
+// behind a link, a junction or a short name). False when nothing went.
+bool DeleteFileInside(const Text& path, const FileIdentity* identity);
+
+// Deletes a file opened with DELETE and FILE_WRITE_ATTRIBUTES access, a
+// read-only one too.
+bool DeleteOpenFile(HANDLE file);

@@ -1,0 +1,97 @@
+#include "extract/safe_files.h"
+
+#include <cstring>
+
+#include "extract/extraction_state.h"
+
+namespace {
+
+// The final path of an open file or folder ("\\?\C:\..."), or 0 characters
+// when it can't be had or is longer than any path the run builds.
+DWORD FinalPath(HANDLE handle, wchar_t* buffer) {
+    DWORD length = GetFinalPathNameByHandleW(handle, buffer, kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    return length < kFinalPathSize ? length : 0;
+}
+
+// Whether the open file lies at `path` below the held folder: its final
+// path is the folder's followed by the part of `path` below it, separators
+// collapsed, without regard to case. A link or junction on the way, or a
+// short name, gives another final path.
+bool LiesAt(HANDLE file, const Text& path) {
+    wchar_t final[kFinalPathSize], expected[kFinalPathSize];
+    DWORD length = FinalPath(file, final);
+    DWORD folder = gExtraction.folderFinalLength;
+    if (folder == 0 || length <= folder + 1 || memcmp(final, gExtraction.folderFinal, folder * sizeof(wchar_t)) != 0 ||
+        final[folder] != '\\')
+        return false;
+    Text below = path.Sub(gExtraction.folderTextLength);
+    int count = MultiByteToWideChar(CP_ACP, 0, below.Data(), static_cast<int>(below.Length()), expected, kFinalPathSize);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t c = expected[i] == '/' ? '\\' : expected[i];
+        if (c != '\\' || (kept > 0 && expected[kept - 1] != '\\')) expected[kept++] = c;
+    }
+    return kept > 0 && CompareStringOrdinal(final + folder + 1, static_cast<int>(length - folder - 1), expected, kept,
+                                            TRUE) == CSTR_EQUAL;
+}
+
+bool Identify(HANDLE file, FileIdentity* identity, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!GetFileInformationByHandle(file, info) ||
+        (info->dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    *identity = {info->dwVolumeSerialNumber, info->nFileIndexHigh, info->nFileIndexLow};
+    return true;
+}
+
+}  // namespace
+
+void HoldExtractionFolder(const Text& folder) {
+    // Listing access takes part in sharing, so that nothing can rename the
+    // folder meanwhile; attribute access alone would not.
+    HANDLE handle = CreateFileA(folder.CStr(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    gExtraction.folderHandle = handle;
+    gExtraction.folderFinalLength = handle == INVALID_HANDLE_VALUE ? 0 : FinalPath(handle, gExtraction.folderFinal);
+    gExtraction.folderTextLength = folder.Length() + (folder.EndsWith('\\') ? 0 : 1);
+}
+
+void ReleaseExtractionFolder() {
+    if (gExtraction.folderHandle && gExtraction.folderHandle != INVALID_HANDLE_VALUE)
+        CloseHandle(gExtraction.folderHandle);
+    gExtraction.folderHandle = nullptr;
+    gExtraction.folderFinalLength = 0;
+}
+
+HANDLE CreateFileInside(const Text& path, FileIdentity* identity) {
+    HANDLE file = CreateFileA(path.CStr(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (LiesAt(file, path) && Identify(file, identity, &info) && info.nNumberOfLinks == 1) return file;
+    DeleteOpenFile(file);
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool DeleteFileInside(const Text& path, const FileIdentity* identity) {
+    HANDLE file = CreateFileA(path.CStr(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FileIdentity found;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool same = Identify(file, &found, &info) &&
+                (identity ? memcmp(&found, identity, sizeof found) == 0 : LiesAt(file, path));
+    bool deleted = same && DeleteOpenFile(file);
+    CloseHandle(file);
+    return deleted;
+}
+
+bool DeleteOpenFile(HANDLE file) {
+    FILE_BASIC_INFO basic;
+    memset(&basic, 0, sizeof basic);  // times of 0 stay as they are
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
