@@ -126,4 +126,8 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   add_test(NAME end_to_end
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_e2e.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/e2e)
+  # The same launcher in surroundings that others prepared.
+  add_test(NAME hostile_runs
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_hostile.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/hostile)
 endif()

@@ -5,21 +5,10 @@
 # Usage: run_e2e.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
 set -u
 sfxpack=$1 launcher=$2 recorder=$3 out=$4
-wine=/usr/lib/wine/wine64
-export WINEDEBUG=-all
-rm -rf "$out" && mkdir -p "$out"
-failures=0
-check() {  # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-
-temp_windows=$($wine cmd.exe /c echo %TEMP% 2>/dev/null | tr -d '\r')\\
-temp=$($wine winepath.exe -u "$temp_windows" 2>/dev/null | tr -d '\r')
-temp=${temp%/}
-result_unix="$out/result.txt"
-export SFX_RESULT=$($wine winepath.exe -w "$result_unix" 2>/dev/null | tr -d '\r')
-echo "Wine's temporary folder: $temp_windows ($temp)"
+source "$(dirname "$0")/e2e_common.sh"
+# These runs check the launcher in the shared temporary folder; the own
+# folder's runs ask for it after this.
+build_flags=(--shared-temp)
 
 payload="$out/payload"
 mkdir -p "$payload/sub"
@@ -29,72 +18,6 @@ echo "readme" >"$payload/readme.txt"
 
 clean_temp() { rm -rf "$temp/setup.exe" "$temp/sub" "$temp/readme.txt" "$temp/big.bin" "$temp/x.txt" "$temp/\$d\$e\$l\$.lst" "$result_unix"; }
 
-# Starts a setup in the background; `wait_launcher` gives its exit code.
-# Wine's output goes to a file, so no service it starts holds our output.
-start_launcher() { (cd "$out" && exec $wine "$@" </dev/null >>"$out/wine.log" 2>&1) & launcher_pid=$!; }
-wait_launcher() {
-  for _ in $(seq 1 300); do
-    kill -0 "$launcher_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$launcher_pid" 2>/dev/null; then
-    echo "timed out; windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
-    kill "$launcher_pid"
-    return 124
-  fi
-  wait "$launcher_pid"
-}
-# Waits for a window with this exact title; prints its id.
-find_window() {
-  for _ in $(seq 1 100); do
-    local id
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-build() { "$sfxpack" build --quiet --stub "$launcher" "$@" >/dev/null; }
-# Waits for the progress window, takes an optional screenshot, then clicks
-# its Cancel button.
-cancel_progress() {  # [screenshot]
-  progress=$(find_window "Varimo Setup")
-  [ -n "$progress" ] || return 1
-  sleep 0.5
-  [ -n "${1:-}" ] && import -window root "$1"
-  eval "$(xdotool getwindowgeometry --shell "$progress")"
-  xdotool mousemove --window "$progress" $((WIDTH / 2)) $((HEIGHT * 82 / 100)) click 1
-}
-# Checks that a message box with this title appears and clicks its OK
-# button; a third argument names a screenshot to take first.
-expect_box() {  # title, what, [screenshot]
-  local box
-  box=$(find_window "$1")
-  check "$2: the box \"$1\" appears" test -n "$box"
-  [ -n "$box" ] || return
-  [ -n "${3:-}" ] && import -window root "$3"
-  answer "$box" ok
-}
-# Answers a message box until it is gone (a key sent before the window takes
-# the focus is lost): with a key, or with a click on the OK button of a
-# one-button box, bottom centre, which needs no focus. A key that did not
-# answer is sent again after a click on the box's top edge, which activates
-# the box as a user's click would.
-answer() {  # window id, key or "ok"
-  for attempt in 1 2 3 4 5; do
-    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-    if [ "$2" = ok ]; then
-      xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT - 21)) click 1 2>/dev/null
-    else
-      [ "$attempt" -gt 1 ] && xdotool mousemove --window "$1" $((WIDTH / 2)) 4 click 1 2>/dev/null
-      xdotool windowfocus --sync "$1" key "$2" 2>/dev/null
-    fi
-    for _ in $(seq 1 20); do
-      xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
-}
 
 # 1. A normal run: extract, run with the macros expanded, wait, delete.
 clean_temp
@@ -135,14 +58,14 @@ start_launcher missing.exe; wait_launcher; code=$?
 check "unstartable program: exit 0" test "$code" -eq 0
 check "unstartable program: files deleted" test ! -e "$temp/readme.txt" -a ! -e "$temp/broken.exe" -a ! -e "$temp/\$d\$e\$l\$.lst"
 
-# 4. The delete list removed by the setup: the failure report, exit 1.
+# 4. The setup can't remove the delete list, which the launcher holds
+# until its clean-up: the clean-up runs whole.
 clean_temp
 build -o "$out/nolist.exe" --run setup.exe --args "/delete-list" "$payload"
-start_launcher nolist.exe
-expect_box Anwendungsfehler "list removed" "$out/failure-report.png"
-wait_launcher; code=$?
-check "failure report: exit 1" test "$code" -eq 1
-check "failure report: extracted files stay" test -e "$temp/readme.txt"
+start_launcher nolist.exe; wait_launcher; code=$?
+check "list kept from the setup: exit 0" test "$code" -eq 0
+check "list kept from the setup: files and list deleted" \
+  test ! -e "$temp/readme.txt" -a ! -e "$temp/setup.exe" -a ! -e "$temp/\$d\$e\$l\$.lst"
 
 # 5. A damaged catalog: the archive read error box, nothing run.
 clean_temp
@@ -162,7 +85,7 @@ cp "$out/normal.exe" "$out/badoffset.exe"
 perl -0777 -pi -e 'BEGIN { my $d = shift; ($w, $b) = map { join "", map { "$_\0" } split //, $_ } $d, "0000000x9" }
   s/\Q$w\E/$b/' "$(printf %09d "$stub_size")" "$out/badoffset.exe"
 start_launcher badoffset.exe
-expect_box Anwendungsfehler "unconvertible offset"
+expect_box Anwendungsfehler "unconvertible offset" "$out/failure-report.png"
 wait_launcher; code=$?
 check "unconvertible offset: exit 1" test "$code" -eq 1
 
@@ -216,7 +139,6 @@ fi
 # 10. Hostile names: a NUL, then CR LF and a path. Windows would create only
 # the part before the NUL, and the path would become a line of its own in
 # the delete list. The name is refused before anything is written.
-marker_root="$($wine winepath.exe -u 'C:\' 2>/dev/null | tr -d '\r')"
 for target in MARKER_cwd.txt 'C:\MARKER_root.txt'; do
   clean_temp
   echo "keep me" >"$out/MARKER_cwd.txt"
@@ -243,9 +165,7 @@ done
 
 # 11. A temporary folder with a blank and a planted C:\My.exe: the setup's
 # own path is quoted, so the planted program never runs.
-reg_value() { $wine reg query 'HKCU\Environment' /v "$1" 2>/dev/null | tr -d '\r' | awk -v k="$1" '$1 == k { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
 old_temp=$(reg_value TEMP) old_tmp=$(reg_value TMP)
-set_temp() { for v in TEMP TMP; do $wine reg add 'HKCU\Environment' /v $v /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1; done; }
 mkdir -p "$marker_root/My Temp"
 cp "$recorder" "$marker_root/My.exe"
 set_temp 'C:\My Temp'
@@ -337,9 +257,7 @@ wait_launcher; code=$?
 check "exit code: a cancel gives 1223" test "$code" -eq 199
 
 # Four setups at once, each in its own folder (read-only files too): no
-# clash, not even over the configuration file, which every run first
-# extracts into the shared temporary folder; all folders gone afterwards,
-# nothing left in the temporary folder.
+# clash; all folders gone afterwards, nothing left in the temporary folder.
 clean_temp
 chmod 444 "$payload/readme.txt"
 build -o "$out/own.exe" --own-folder --run setup.exe --args "/wait=1500 <TD>" "$payload"

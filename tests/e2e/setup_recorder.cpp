@@ -2,8 +2,12 @@
 // into the result file named by SFX_RESULT (outside the temporary folder):
 // its command line, its current folder and the files beside it; then it
 // exits with the code named by a "/exit=N" parameter (0 without one).
-// "/delete-list" removes the launcher's delete list before exiting;
-// "/wait=MS" waits that long first.
+// "/delete-list" tries to remove the launcher's delete list before exiting;
+// "/wait=MS" waits that long first. For the hostile runs: "/hold=PATH"
+// holds that file open (others may only read it) while it waits;
+// "/sneaky" makes, in its current folder, a folder whose name the code page
+// would turn into "..\..\..\..\outside", with a file in it; "/deep" makes a
+// file there whose path takes 259 characters.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,7 +41,30 @@ int main() {
         GetTempPathA(sizeof temp, temp);
         DeleteFileA((std::string(temp) + "$d$e$l$.lst").c_str());
     }
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (const char* hold = strstr(commandLine, "/hold=")) {
+        std::string path(hold + 6);
+        path.resize(path.find(' ') == std::string::npos ? path.size() : path.find(' '));
+        held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    if (strstr(commandLine, "/sneaky")) {
+        std::wstring name;
+        for (int i = 0; i < 4; ++i) name += L"\xFF0E\xFF0E\xFF3C";
+        name += L"outside";
+        CreateDirectoryW(name.c_str(), nullptr);
+        HANDLE file = CreateFileW((name + L"\\victim.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+    }
+    if (strstr(commandLine, "/deep")) {
+        wchar_t current[MAX_PATH];
+        std::wstring path = L"\\\\?\\" + std::wstring(current, GetCurrentDirectoryW(MAX_PATH, current)) + L"\\";
+        std::wstring folder = path + std::wstring(200 - (path.size() - 4), L'd');
+        CreateDirectoryW(folder.c_str(), nullptr);
+        std::wstring file = folder + L"\\" + std::wstring(259 - (folder.size() - 4) - 1, L'f');
+        CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
     if (const char* wait = strstr(commandLine, "/wait=")) Sleep(static_cast<DWORD>(atoi(wait + 6)));
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     const char* exitCode = strstr(commandLine, "/exit=");
     return exitCode ? atoi(exitCode + 6) : 0;
 }
