@@ -39,7 +39,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   for f in setup.exe readme.txt docs/notes.txt docs/library.dll "\$d\$e\$l\$.lst"; do
     if [ -e "$temp/$f" ]; then echo "still there: $f"; left=1; fi
   done
-  [ $left -eq 0 ] && echo "every extracted file and the delete list were deleted from $temp"
+  # The setup unpacks into a folder of its own below the temporary folder.
+  for d in "$temp"/sfx-*; do
+    if [ -e "$d" ]; then echo "still there: $d"; left=1; fi
+  done
+  [ $left -eq 0 ] && echo "the folder of its own, every extracted file and the delete list were deleted from $temp"
   echo "== exit code: $code =="
   /usr/lib/wine/wineserver -k
   exit $code'

@@ -24,23 +24,21 @@ void ReadExtensions(const SetupSettings& settings) {
     gExtensions.wantsOwnFolder = settings.ownFolder;
 }
 
-// Whether the system's answer, `length` characters in `buffer`, names the
-// folder `path` (ending in a backslash).
-static bool AnswerNames(const char* buffer, UINT length, const Text& path) {
-    return length > 0 && length < MAX_PATH && lstrcmpiA(IncludeBackslash(Text(buffer, length)).CStr(), path.CStr()) == 0;
-}
-
 bool IsTemporaryFolder(const Text& folder) {
     static const char* const kSystemFolders[] = {"ProgramFiles", "ProgramFiles(x86)", "USERPROFILE"};
     Text path = IncludeBackslash(folder);
-    char answer[MAX_PATH];
-    if (path.Length() <= 3 || AnswerNames(answer, GetWindowsDirectoryA(answer, MAX_PATH), path) ||
-        AnswerNames(answer, GetSystemDirectoryA(answer, MAX_PATH), path))
-        return false;
-    for (const char* variable : kSystemFolders) {
-        if (AnswerNames(answer, GetEnvironmentVariableA(variable, answer, MAX_PATH), path)) return false;
+    // The Windows folder, the system folder, then the variables' folders.
+    for (int i = 0; i < 5; ++i) {
+        char answer[MAX_PATH + 1];
+        UINT length = i == 0   ? GetWindowsDirectoryA(answer, MAX_PATH)
+                      : i == 1 ? GetSystemDirectoryA(answer, MAX_PATH)
+                               : GetEnvironmentVariableA(kSystemFolders[i - 2], answer, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) continue;
+        if (answer[length - 1] != '\\') answer[length++] = '\\';
+        answer[length] = 0;
+        if (lstrcmpiA(answer, path.CStr()) == 0) return false;
     }
-    return true;
+    return path.Length() > 3;
 }
 
 PSECURITY_DESCRIPTOR OwnFolderSecurity() {

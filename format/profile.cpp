@@ -1,12 +1,16 @@
 #include "format/profile.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr size_t kMostValueCharacters = 259;
 
 bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 26; }
+
+// Narrows [*first, *last) of `p` to leave out the blanks at both ends.
+void TrimBlanks(const char* p, size_t* first, size_t* last) {
+    while (*first < *last && IsProfileBlank(p[*first])) ++*first;
+    while (*last > *first && IsProfileBlank(p[*last - 1])) --*last;
+}
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -20,83 +24,62 @@ bool NameMatches(const char* p, size_t length, const char* name) {
     return (i == length || !p[i]) && !name[i];
 }
 
-Text UpToNul(const char* p, size_t length) {
-    size_t end = 0;
-    while (end < length && p[end]) ++end;
-    return Text(p, end);
-}
-
-struct FirstValue {
-    const char* key;
-    Text value;
-    bool found;
-};
-
-void KeepFirst(const Text& key, const Text& value, void* context) {
-    auto* wanted = static_cast<FirstValue*>(context);
-    if (wanted->found || !ProfileNameIs(key, wanted->key)) return;
-    wanted->value = value;
-    wanted->found = true;
-}
-
 }  // namespace
 
-bool ProfileNameIs(const Text& name, const char* wanted) { return NameMatches(name.Data(), name.Length(), wanted); }
-
-void ForEachProfileValue(const Text& profile, const char* section, ProfileVisitor visit, void* context) {
+ProfileView FindProfileValue(const Text& profile, const char* section, const char* key) {
     const char* p = profile.Data();
     size_t end = profile.Length(), start = 0;
     // A file that starts with the UTF-8 byte-order mark is read after it.
-    if (end >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0) start = 3;
+    if (end >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF') start = 3;
     // 0: before the wanted section, 1: in it, 2: past it.
     int state = 0;
     while (start < end && state < 2) {
-        size_t lineEnd = start;
-        while (lineEnd < end && p[lineEnd] != '\n' && p[lineEnd] != '\r') ++lineEnd;
-        size_t first = start, last = lineEnd;
-        start = lineEnd + 1;
-        while (first < last && IsProfileBlank(p[first])) ++first;
+        size_t first = start, last = start;
+        while (last < end && p[last] != '\n' && p[last] != '\r') ++last;
+        start = last + 1;
+        TrimBlanks(p, &first, &last);
         if (first == last) continue;
         if (p[first] == '[') {
-            size_t close = last;
-            while (close > first && p[close - 1] != ']') --close;
-            if (close > first) {
-                size_t nameStart = first + 1, nameEnd = close - 1;
-                while (nameStart < nameEnd && IsProfileBlank(p[nameStart])) ++nameStart;
-                while (nameEnd > nameStart && IsProfileBlank(p[nameEnd - 1])) --nameEnd;
-                bool wanted = NameMatches(p + nameStart, nameEnd - nameStart, section);
-                state = wanted && state == 0 ? 1 : state == 1 ? 2 : 0;
+            size_t nameStart = first + 1, nameEnd = last;
+            while (nameEnd > first && p[nameEnd - 1] != ']') --nameEnd;
+            if (nameEnd > first) {
+                --nameEnd;
+                TrimBlanks(p, &nameStart, &nameEnd);
+                state = state == 1 ? 2 : NameMatches(p + nameStart, nameEnd - nameStart, section) ? 1 : 0;
                 continue;
             }
         }
         if (state != 1) continue;
-        while (last > first && IsProfileBlank(p[last - 1])) --last;
         size_t nameEnd = first;
         while (nameEnd < last && p[nameEnd] != '=') ++nameEnd;
-        size_t valueStart = nameEnd < last ? nameEnd + 1 : last;
-        while (nameEnd > first && IsProfileBlank(p[nameEnd - 1])) --nameEnd;
-        while (valueStart < last && IsProfileBlank(p[valueStart])) ++valueStart;
-        visit(UpToNul(p + first, nameEnd - first), UpToNul(p + valueStart, last - valueStart), context);
+        size_t value = nameEnd < last ? nameEnd + 1 : last;
+        TrimBlanks(p, &first, &nameEnd);
+        if (!NameMatches(p + first, nameEnd - first, key)) continue;
+        size_t valueEnd = value;
+        while (valueEnd < last && p[valueEnd]) ++valueEnd;
+        return ReceivedValue(p + value, valueEnd - value);
     }
+    return {p, 0};
 }
 
-Text ReceivedValue(const Text& written) {
-    const char* p = written.Data();
-    size_t first = 0, last = written.Length();
-    while (first < last && IsProfileBlank(p[first])) ++first;
-    while (last > first && IsProfileBlank(p[last - 1])) --last;
+ProfileView ReceivedValue(const char* p, size_t length) {
+    size_t first = 0, last = length;
+    TrimBlanks(p, &first, &last);
     bool enclosed = last - first >= 2 && (p[first] == '"' || p[first] == '\'') && p[last - 1] == p[first];
     if (enclosed) ++first;
-    size_t length = last - first;
-    bool dropsLast = enclosed && length <= kMostValueCharacters + 1;
-    if (length > kMostValueCharacters) length = kMostValueCharacters;
-    if (dropsLast) --length;
-    return Text(p + first, length);
+    size_t kept = last - first;
+    bool dropsLast = enclosed && kept <= kMostValueCharacters + 1;
+    if (kept > kMostValueCharacters) kept = kMostValueCharacters;
+    if (dropsLast) --kept;
+    return {p + first, kept};
 }
 
-Text ProfileValue(const Text& profile, const char* section, const char* key, bool* found) {
-    FirstValue wanted = {key, Text(), false};
-    ForEachProfileValue(profile, section, KeepFirst, &wanted);
-    if (found) *found = wanted.found;
-    return ReceivedValue(wanted.value);
+Text ProfileValue(const Text& profile, const char* section, const char* key) {
+    ProfileView value = FindProfileValue(profile, section, key);
+    return Text(value.bytes, value.length);
+}
+
+bool ProfileSwitch(const Text& profile, const char* section, const char* key, bool whenEmpty) {
+    ProfileView value = FindProfileValue(profile, section, key);
+    return value.length == 0 ? whenEmpty : value.length != 1 || value.bytes[0] != '0';
 }

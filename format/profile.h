@@ -6,24 +6,27 @@
 #pragma once
 #include "base/text.h"
 
-// A line ends at a line feed or a carriage return. Blanks (and Ctrl-Z)
-// around keys, values and section names are dropped. A section's name runs
-// from "[" to the line's last "]"; keys before any section
-// belong to none. Only the first section of a name counts, and in it the
-// first line of a key; names match without regard to the case of A-Z.
-using ProfileVisitor = void (*)(const Text& key, const Text& value, void* context);
-void ForEachProfileValue(const Text& profile, const char* section, ProfileVisitor visit, void* context);
+// The value of `key` in `section`, as the system's reader returns it, or
+// the empty text when the key is missing. A line ends at a line feed or a
+// carriage return. Blanks (and Ctrl-Z) around keys, values and section
+// names are dropped; a NUL ends a name or a value. A section's name runs
+// from "[" to the line's last "]". Only the first section of a name counts,
+// and in it the first line of a key; names match without regard to the
+// case of A-Z. The value is what ReceivedValue makes of the text after "=".
+Text ProfileValue(const Text& profile, const char* section, const char* key);
 
-// Whether a key (as ForEachProfileValue gives it) is `wanted`, without
-// regard to the case of A-Z.
-bool ProfileNameIs(const Text& name, const char* wanted);
+// A switch: `whenEmpty` for an empty or missing value, else on unless "0".
+bool ProfileSwitch(const Text& profile, const char* section, const char* key, bool whenEmpty);
+
+// A value where it stands in the profile's text.
+struct ProfileView {
+    const char* bytes;
+    size_t length;
+};
+ProfileView FindProfileValue(const Text& profile, const char* section, const char* key);
 
 // What the reader hands out for the text after "=": one pair of quotation
 // marks (" or ') that encloses the whole value is removed, and at most 259
 // characters come back (with the reader's habit of dropping the last one it
 // copied from a quoted value that just fits).
-Text ReceivedValue(const Text& written);
-
-// The value of `key` in `section`, as ReceivedValue gives it; empty when the
-// key is missing, and then `found` (when given) is false.
-Text ProfileValue(const Text& profile, const char* section, const char* key, bool* found = nullptr);
+ProfileView ReceivedValue(const char* written, size_t length);

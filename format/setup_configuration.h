@@ -27,6 +27,5 @@ constexpr uint64_t kMissingChecksum = UINT64_MAX - 1;
 
 // The CRC-32 of each of the first `count` entries at [0, count): "CRC1" for
 // the first, in the integer rule's forms; kMissingChecksum where the
-// builder's section has no such key or its value is no number. One pass
-// over the profile, however many entries.
+// builder's section has no such key or its value is no number.
 void ReadEntryChecksums(const Text& profile, uint64_t* checksums, int32_t count);

@@ -34,8 +34,8 @@ std::string WrittenValue(const std::string& ansi) {
 }
 
 std::string ReceivedValue(const std::string& written) {
-    Text value = ::ReceivedValue(Text(written.data(), written.size()));
-    return std::string(value.Data(), value.Length());
+    ProfileView value = ::ReceivedValue(written.data(), written.size());
+    return std::string(value.bytes, value.length);
 }
 
 std::string WriteConfiguration(const SetupConfiguration& c) {
