@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the shipped i686 launcher under 32-bit Wine, which this machine's
 # kernel cannot start: in a qemu guest with a Debian 12 i386 system on
-# Debian's amd64 kernel (which runs 32-bit programs). Two setups made with
-# build/bin/launcher-i686.exe: one that must unpack a 15 MB DLL bit-exact
+# Debian's amd64 kernel (which runs 32-bit programs). Three setups made with
+# build/bin/launcher-i686.exe: one in a folder of its own, whose setup
+# program leaves a 259-character path there, which must go whole; one in
+# the shared temporary folder that must unpack a 15 MB DLL bit-exact
 # (checksums on), run the recording setup program with its arguments, pass
 # on its exit code and clean up; one with a device name, which must end in
 # the failure report having written nothing.
@@ -67,8 +69,10 @@ rm -rf "$files" && mkdir -p "$files/payload/sub" "$files/hostile"
 i686-w64-mingw32-g++-posix -O2 -static -o "$files/payload/setup.exe" tests/e2e/setup_recorder.cpp
 cp /usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll "$files/payload/big.dll"
 echo "notes" >"$files/payload/sub/notes.txt"
-build/bin/sfxpack build --quiet -o "$files/ok.exe" --run setup.exe --args "/q <TD>x /exit=7" --exit-code \
+build/bin/sfxpack build --quiet -o "$files/ok.exe" --shared-temp --run setup.exe --args "/q <TD>x /exit=7" --exit-code \
   --stub build/bin/launcher-i686.exe "$files/payload"
+build/bin/sfxpack build --quiet -o "$files/own.exe" --run setup.exe --args "/deep" --stub build/bin/launcher-i686.exe \
+  "$files/payload"
 cp "$files/payload/setup.exe" "$files/hostile/"
 echo "x" >"$files/hostile/good.txt"
 echo "x" >"$files/hostile/nulx.txt"
@@ -85,6 +89,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   wine wineboot -i >/dev/null 2>&1
   # The failure report and a stopped run wait for their box to be answered.
   ( while sleep 1; do xdotool search --name "Anwendungsfehler|Setup stopped" key Return >/dev/null 2>&1; done ) &
+  wine own.exe >/dev/null 2>&1
+  echo "RESULT own exit=$?"
   wine ok.exe >/dev/null 2>&1
   echo "RESULT ok exit=$?"
   wine hostile.exe >/dev/null 2>&1
@@ -92,7 +98,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   kill $!
   wineserver -w'
 sed "s/^/RESULT recorder /" /tmp/result.txt
-find /root/wp/drive_c/users/root/Temp -type f | sed "s/^/RESULT left /"
+find /root/wp/drive_c/users/root/Temp \( -type f -o -name "sfx-*" \) | sed "s/^/RESULT left /"
 echo "RESULT end"
 sync
 echo o >/proc/sysrq-trigger
@@ -107,6 +113,7 @@ debugfs -w -f - "$guest/run.img" >/dev/null 2>&1 <<EOF
 mkdir /checks
 cd /checks
 write $files/ok.exe ok.exe
+write $files/own.exe own.exe
 write $files/hostile.exe hostile.exe
 write $files/check.sh check.sh
 set_inode_field check.sh mode 0100755
@@ -119,6 +126,7 @@ failures=0
 expect() {  # name, fixed text that a result line must hold
   if grep -qF -- "$2" <<<"$results"; then echo "ok: $1"; else echo "FAILED: $1 (no \"$2\")"; failures=$((failures + 1)); fi
 }
+expect "a setup in a folder of its own (a 259-character path in it) runs and goes whole" "RESULT own exit=0"
 expect "the setup runs and its exit code is passed on" "RESULT ok exit=7"
 expect "its arguments with <TD> expanded" 'RESULT recorder command=C:\users\root\Temp\setup.exe /q C:\users\root\Temp\x /exit=7'
 expect "the 15 MB DLL unpacked beside it (checksums on)" "RESULT recorder file=big.dll"
