@@ -15,8 +15,9 @@ struct FileIdentity {
 };
 
 // Opens the extraction folder for the run and records its final path,
-// against which every file is checked. While it is held open, the folder
-// can't be renamed or removed.
+// against which every file is checked (a folder that can't be opened
+// raises the failure of a folder that can't be made). While it is held
+// open, the folder can't be renamed or removed.
 void HoldExtractionFolder(const Text& folder);
 void ReleaseExtractionFolder();
 

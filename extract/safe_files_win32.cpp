@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 
 namespace {
@@ -53,6 +54,9 @@ void HoldExtractionFolder(const Text& folder) {
     gExtraction.folderHandle = handle;
     gExtraction.folderFinalLength = handle == INVALID_HANDLE_VALUE ? 0 : FinalPath(handle, gExtraction.folderFinal);
     gExtraction.folderTextLength = folder.Length() + (folder.EndsWith('\\') ? 0 : 1);
+    // Without it no file could be proven to lie inside: every one would be
+    // skipped, and the setup run without its files.
+    if (gExtraction.folderFinalLength == 0) RaiseInvalidDirectory();
 }
 
 void ReleaseExtractionFolder() {
