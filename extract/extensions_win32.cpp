@@ -9,6 +9,7 @@
 #include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/entry_extraction.h"
+#include "extract/safe_files.h"
 #include "format/target_path.h"
 
 Extensions gExtensions;
@@ -125,7 +126,9 @@ void RemoveTree(wchar_t* path, size_t length) {
 }  // namespace
 
 void RemoveOwnFolder() {
+    // A failure report comes here while the run still holds both open.
     ReleaseDeleteList();
+    ReleaseExtractionFolder();
     if (!gExtensions.ownFolder[0]) return;
     wchar_t* path = static_cast<wchar_t*>(TryAllocate(kLongPathSize * sizeof(wchar_t)));
     size_t length = 0;

@@ -356,13 +356,22 @@ TEST_F(ExtractionTest, UnwritableFileStopsASetupWithChecksums) {
 }
 
 // A failure report in the middle of the run takes back what was written.
+// In a folder of its own, the folder goes too, although the run still
+// held it open when the failure came.
 TEST_F(ExtractionTest, FailureReportTakesBackTheRun) {
-    std::string message = ReportOf([&] {
-        Run({{"a.txt", "a"}, {"file", std::string(5000, 'f')}, {"file\\inside.txt", "x"}});
-    });
-    EXPECT_EQ(message, "This is not a valid directory name.");
-    EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
-    EXPECT_EQ(gExtraction.deleteList, nullptr);
+    for (const char* section : {"", "[sfxpack]\r\nOwnFolder=1\r\n"}) {
+        SCOPED_TRACE(section);
+        std::string message = ReportOf([&] {
+            Run({{"a.txt", "a"}, {"file", std::string(5000, 'f')}, {"file\\inside.txt", "x"}}, kConfig + std::string(section));
+        });
+        EXPECT_EQ(message, "This is not a valid directory name.");
+        EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(Out("sfx-*").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        EXPECT_EQ(gExtraction.deleteList, nullptr);
+    }
 }
 
 // Windows would try "C:\My.exe" first for "C:\My Temp\setup.exe /q": the
