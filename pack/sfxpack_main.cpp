@@ -175,6 +175,23 @@ std::string SizeText(uint64_t bytes) {
     return text;
 }
 
+// "1 file", "2 files".
+std::string Counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The ratio column's six characters: a hostile catalog's sizes (negative,
+// or a packed size a thousand times the size) show as "-" or ">999%"
+// instead of pushing the columns apart.
+std::string RatioText(int64_t packed, int64_t size) {
+    if (size <= 0 || packed < 0) return "     -";
+    double ratio = 100.0 * static_cast<double>(packed) / static_cast<double>(size);
+    if (ratio >= 999.95) return " >999%";
+    char text[16];
+    snprintf(text, sizeof text, "%5.1f%%", ratio);
+    return text;
+}
+
 double SecondsSince(const timespec& start) {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -352,8 +369,9 @@ int Build(int argc, char** argv) {
     if (!build.quiet) {
         uint64_t size = 0;
         for (const PackInput& input : inputs) size += static_cast<uint64_t>(input.size);
-        fprintf(stderr, "sfxpack build: %s: %zu files, %s packed to %s (%.1f%%), setup %s, in %.1f s\n",
-                Printable(build.output).c_str(), inputs.size(), SizeText(size).c_str(), SizeText(packed).c_str(),
+        fprintf(stderr, "sfxpack build: %s: %s, %s packed to %s (%.1f%%), setup %s, in %.1f s\n",
+                Printable(build.output).c_str(), Counted(inputs.size(), "file", "files").c_str(), SizeText(size).c_str(),
+                SizeText(packed).c_str(),
                 size ? 100.0 * packed / size : 0.0, SizeText(written).c_str(), SecondsSince(start));
     }
     return 0;
@@ -415,7 +433,7 @@ int List(int argc, char** argv) {
                c.overWrite ? "without asking" : "after asking", c.attributes ? "set" : "not set",
                c.fileDate ? "set" : "not set");
         if (c.hasChecksums) {
-            printf("Checksums: CRC-32 of %zu entries\n", c.checksums.size());
+            printf("Checksums: CRC-32 of %s\n", Counted(c.checksums.size(), "entry", "entries").c_str());
         } else {
             printf("Checksums: none (only sizes can be checked)\n");
         }
@@ -445,12 +463,13 @@ int List(int argc, char** argv) {
                            : !setup.HasData(e)                        ? "   <- its data lies beyond the end of the file"
                                                                       : "";
         faults = faults || *mark;
-        printf("%10d %10d %5.1f%% %-5s %-19s  %s%s\n", e.size, e.packedSize, e.size ? 100.0 * e.packedSize / e.size : 0.0,
+        printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
                AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), ShownName(e.name).c_str(), mark);
     }
     printf("---------- ---------- ------                            ----\n");
-    printf("%10lld %10lld %5.1f%%                            %zu entries\n", static_cast<long long>(size),
-           static_cast<long long>(packed), size ? 100.0 * packed / size : 0.0, setup.Entries().size());
+    printf("%10lld %10lld %s                            %s\n", static_cast<long long>(size),
+           static_cast<long long>(packed), RatioText(packed, size).c_str(),
+           Counted(setup.Entries().size(), "entry", "entries").c_str());
     if (!setup.CatalogComplete()) {
         printf("The catalog breaks off after these entries: the setup is damaged.\n");
         faults = true;
@@ -489,10 +508,10 @@ int Test(int argc, char** argv) {
         }
     }
     if (!setup.CatalogComplete()) {
-        printf("FAILED the catalog breaks off after %zu entries\n", setup.Entries().size());
+        printf("FAILED the catalog breaks off after %s\n", Counted(setup.Entries().size(), "entry", "entries").c_str());
         ++bad;
     }
-    printf("%s: %zu entries, %d failed%s\n", Printable(path).c_str(), setup.Entries().size(), bad,
+    printf("%s: %s, %d failed%s\n", Printable(path).c_str(), Counted(setup.Entries().size(), "entry", "entries").c_str(), bad,
            c.hasChecksums ? "" : " (the setup carries no checksums: sizes checked only)");
     return bad ? 1 : 0;
 }

@@ -27,6 +27,14 @@ head -c 200000 /dev/urandom >"$work/in/sub/random.bin"
 check "build" "$sfxpack" build -o "$work/setup.exe" --run a.txt --args "<TD>x" --stub "$stub" "$work/in"
 check "the setup is executable" test -x "$work/setup.exe"
 check "list shows the entries" bash -c "'$sfxpack' list '$work/setup.exe' | grep -q 'sub\\\\random.bin'"
+# Counts in words that fit them, and a ratio column that keeps its width
+# where there is no ratio (an empty file).
+mkdir -p "$work/one"
+: >"$work/one/empty.txt"
+check "one file, one entry: singular" bash -c "'$sfxpack' build -o '$work/one.exe' --run empty.txt --stub '$stub' \
+  '$work/one' 2>&1 | grep -q ': 1 file, ' && '$sfxpack' list '$work/one.exe' >'$work/one.txt' &&
+  grep -qx 'Checksums: CRC-32 of 1 entry' '$work/one.txt' && grep -q ' 2 entries\$' '$work/one.txt' &&
+  grep -qE '^ +0 +[0-9]+      - ' '$work/one.txt' && '$sfxpack' test '$work/one.exe' | grep -q ': 2 entries, 0 failed'"
 check "test passes" "$sfxpack" test "$work/setup.exe"
 check "extract" "$sfxpack" extract "$work/setup.exe" -C "$work/out"
 check "extracted bytes match" cmp "$work/in/sub/random.bin" "$work/out/sub/random.bin"
