@@ -253,6 +253,7 @@ void CheckOutputFolder(const std::string& output) {
 
 struct BuildArguments {
     std::string output, stub = DefaultStub();
+    bool stubGiven = false;
     PackOptions options;
     bool runGiven = false;
     bool quiet = false;
@@ -294,7 +295,7 @@ int Build(int argc, char** argv) {
             case 'O': c.overWrite = false; break;
             case 'A': c.attributes = false; break;
             case 'D': c.fileDate = false; break;
-            case 's': b.stub = value; break;
+            case 's': b.stub = value; b.stubGiven = true; break;
             case 'f': b.options.level = lzh::kFast; break;
             case 'b': b.options.level = lzh::kBest; break;
             case 'C': b.options.checksums = false; break;
@@ -373,6 +374,8 @@ int Build(int argc, char** argv) {
                 Printable(build.output).c_str(), Counted(inputs.size(), "file", "files").c_str(), SizeText(size).c_str(),
                 SizeText(packed).c_str(),
                 size ? 100.0 * packed / size : 0.0, SizeText(written).c_str(), SecondsSince(start));
+        fprintf(stderr, "sfxpack build: stub %s%s\n", Printable(build.stub).c_str(),
+                build.stubGiven ? "" : " (the default, beside sfxpack)");
     }
     return 0;
 }

@@ -31,8 +31,9 @@ check "list shows the entries" bash -c "'$sfxpack' list '$work/setup.exe' | grep
 # where there is no ratio (an empty file).
 mkdir -p "$work/one"
 : >"$work/one/empty.txt"
-check "one file, one entry: singular" bash -c "'$sfxpack' build -o '$work/one.exe' --run empty.txt --stub '$stub' \
-  '$work/one' 2>&1 | grep -q ': 1 file, ' && '$sfxpack' list '$work/one.exe' >'$work/one.txt' &&
+check "one file, one entry: singular; the stub named" bash -c "'$sfxpack' build -o '$work/one.exe' --run empty.txt \
+  --stub '$stub' '$work/one' >'$work/one.log' 2>&1 && grep -q ': 1 file, ' '$work/one.log' &&
+  grep -qx 'sfxpack build: stub $stub' '$work/one.log' && '$sfxpack' list '$work/one.exe' >'$work/one.txt' &&
   grep -qx 'Checksums: CRC-32 of 1 entry' '$work/one.txt' && grep -q ' 2 entries\$' '$work/one.txt' &&
   grep -qE '^ +0 +[0-9]+      - ' '$work/one.txt' && '$sfxpack' test '$work/one.exe' | grep -q ': 2 entries, 0 failed'"
 check "test passes" "$sfxpack" test "$work/setup.exe"
