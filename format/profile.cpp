@@ -2,10 +2,6 @@
 
 namespace {
 
-constexpr size_t kMostValueCharacters = 259;
-
-bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 26; }
-
 // Narrows [*first, *last) of `p` to leave out the blanks at both ends.
 void TrimBlanks(const char* p, size_t* first, size_t* last) {
     while (*first < *last && IsProfileBlank(p[*first])) ++*first;
@@ -65,7 +61,7 @@ ProfileView FindProfileValue(const Text& profile, const char* section, const cha
 ProfileView ReceivedValue(const char* p, size_t length) {
     size_t first = 0, last = length;
     TrimBlanks(p, &first, &last);
-    bool enclosed = last - first >= 2 && (p[first] == '"' || p[first] == '\'') && p[last - 1] == p[first];
+    bool enclosed = IsEnclosedInQuotes(p + first, last - first);
     if (enclosed) ++first;
     size_t kept = last - first;
     bool dropsLast = enclosed && kept <= kMostValueCharacters + 1;

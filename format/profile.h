@@ -6,6 +6,18 @@
 #pragma once
 #include "base/text.h"
 
+// The most characters of a value the reader hands out (the system's reader
+// fills a buffer of 260).
+constexpr size_t kMostValueCharacters = 259;
+
+// What the reader drops around names and values: blanks, line ends, Ctrl-Z.
+inline bool IsProfileBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 26; }
+// Whether the text begins and ends with the same quotation mark (" or '),
+// a pair that the reader removes.
+inline bool IsEnclosedInQuotes(const char* p, size_t length) {
+    return length >= 2 && (p[0] == '"' || p[0] == '\'') && p[length - 1] == p[0];
+}
+
 // The value of `key` in `section`, as the system's reader returns it, or
 // the empty text when the key is missing. A line ends at a line feed or a
 // carriage return. Blanks (and Ctrl-Z) around keys, values and section

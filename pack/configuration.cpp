@@ -1,20 +1,11 @@
 #include "pack/configuration.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "format/profile.h"
 #include "format/setup_configuration.h"
 #include "format/configuration_keys.h"
 
 namespace {
-
-// What the reader drops around a value.
-const char kBlanks[] = " \t\v\f\r\n\x1A";
-
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-
-bool Enclosed(const std::string& text) { return text.size() >= 2 && IsQuote(text[0]) && text.back() == text[0]; }
 
 std::string CrcKey(size_t index) { return kKeyCrcPrefix + std::to_string(index + 1); }
 
@@ -29,13 +20,8 @@ std::string ValueProblem(const std::string& ansi) {
 }
 
 std::string WrittenValue(const std::string& ansi) {
-    bool blankEnd = !ansi.empty() && (strchr(kBlanks, ansi.front()) || strchr(kBlanks, ansi.back()));
-    return blankEnd || Enclosed(ansi) ? "\"" + ansi + "\"" : ansi;
-}
-
-std::string ReceivedValue(const std::string& written) {
-    ProfileView value = ::ReceivedValue(written.data(), written.size());
-    return std::string(value.bytes, value.length);
+    bool blankEnd = !ansi.empty() && (IsProfileBlank(ansi.front()) || IsProfileBlank(ansi.back()));
+    return blankEnd || IsEnclosedInQuotes(ansi.data(), ansi.size()) ? "\"" + ansi + "\"" : ansi;
 }
 
 std::string WriteConfiguration(const SetupConfiguration& c) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "format/profile.h"
+
 struct SetupConfiguration {
     std::string executable;  // relative to the extraction folder
     std::string parameters;
@@ -27,10 +29,6 @@ struct SetupConfiguration {
 // The stored name of the configuration entry, always the catalog's last.
 constexpr const char kConfigurationName[] = "sfxsetup.ini";
 
-// The launcher reads every value with the system's profile reader into 260
-// characters; the writer keeps what it returns exactly the text given.
-constexpr size_t kMostValueCharacters = 259;
-
 // Why the launcher could not receive `ansi` whole as a value (too long, a
 // line break or a NUL), or the empty text when it can.
 std::string ValueProblem(const std::string& ansi);
@@ -38,8 +36,6 @@ std::string ValueProblem(const std::string& ansi);
 // strips one pair of quotation marks (" or ') that encloses the whole value,
 // so a value that would lose either gets one more enclosing pair.
 std::string WrittenValue(const std::string& ansi);
-// What the profile reader returns for the text after "=" on a line.
-std::string ReceivedValue(const std::string& written);
 
 std::string WriteConfiguration(const SetupConfiguration& configuration);
 // Reads it back by the launcher's own rules (format/setup_configuration.h):
