@@ -63,7 +63,7 @@ target_compile_options(launcher_parts PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 add_executable(launcher WIN32 launcher/launcher_main.cpp launcher/startup.cpp resources/launcher.rc)
 target_compile_options(launcher PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 target_link_options(launcher PRIVATE
-  -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
+  -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/launcher.ld -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
   -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map)
 target_link_libraries(launcher PRIVATE launcher_parts msvcrt kernel32 user32 gdi32 advapi32 gcc)
 set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME})

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Static check of a launcher: its machine type, and that it imports only
-# from Windows system DLLs (no C++ runtime, libgcc or winpthread DLL).
+# Static check of a launcher: its machine type, that it imports only from
+# Windows system DLLs (no C++ runtime, libgcc or winpthread DLL), and the
+# image protections it asks the loader for.
 set -euo pipefail
 image=$1 expected_format=$2
 objdump=x86_64-w64-mingw32-objdump
@@ -17,3 +18,13 @@ for dll in $dlls; do
   esac
 done
 grep -qx KERNEL32.DLL <<<"$dlls" || { echo "$image: no KERNEL32 import"; exit 1; }
+
+# Address-space randomisation and no-execute data, and no code section that
+# can be written to.
+headers=$($objdump -p "$image")
+for flag in DYNAMIC_BASE NX_COMPAT; do
+  grep -q "^\s*$flag\$" <<<"$headers" || { echo "$image: $flag not set"; exit 1; }
+done
+if $objdump -h "$image" | grep -A1 '^ *[0-9]' | grep 'CODE' | grep -qv READONLY; then
+  echo "$image: a code section is writable"; exit 1
+fi
