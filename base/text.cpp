@@ -4,10 +4,12 @@
 
 #include "base/memory.h"
 
-char* Text::emptyBuffer() {
-    static char empty[1] = {0};
-    return empty;
+namespace {
+char gEmptyText[1];
 }
+
+char* Text::Data() { return data_ ? data_ : gEmptyText; }
+const char* Text::Data() const { return data_ ? data_ : gEmptyText; }
 
 Text::Text(const char* zeroTerminated) : Text(zeroTerminated, strlen(zeroTerminated)) {}
 

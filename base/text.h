@@ -23,8 +23,9 @@ public:
 
     size_t Length() const { return length_; }
     bool Empty() const { return length_ == 0; }
-    char* Data() { return data_ ? data_ : emptyBuffer(); }
-    const char* Data() const { return data_ ? data_ : emptyBuffer(); }
+    // Never null: an empty text that owns nothing gives a shared empty string.
+    char* Data();
+    const char* Data() const;
     // Always zero-terminated, for the platform's C-string interfaces.
     const char* CStr() const { return Data(); }
     char operator[](size_t i) const { return data_[i]; }
@@ -48,7 +49,6 @@ public:
     bool operator==(const char* zeroTerminated) const;
 
 private:
-    static char* emptyBuffer();
     char* data_ = nullptr;
     size_t length_ = 0;
 };
