@@ -140,21 +140,23 @@ void ExpandExactly(double value, ExactDecimal* out) {
     out->pointPosition = out->count + decimalShift;
 }
 
-void AppendZeros(Text* text, int count) {
-    for (; count > 0; --count) text->Append('0');
-}
-
 }  // namespace
 
 Text RealToText(double value, char separator) {
     if (value != value) return Text("NAN");
-    Text result;
+    // The longest form: a sign, 15 digits, the separator, "E-" and three
+    // exponent digits.
+    char out[24];
+    char* p = out;
     if (value < 0) {
-        result.Append('-');
+        *p++ = '-';
         value = -value;
     }
     if (value == 0) return Text("0");
-    if (value > 1.7976931348623157e308) return result.Append("INF");
+    if (value > 1.7976931348623157e308) {
+        memcpy(p, "INF", 3);
+        return Text(out, static_cast<size_t>(p + 3 - out));
+    }
 
     ExactDecimal exact;
     ExpandExactly(value, &exact);
@@ -176,26 +178,32 @@ Text RealToText(double value, char separator) {
 
     int point = exact.pointPosition;
     if (point <= 15 && point >= -3) {
-        if (point <= 0) {
-            result.Append('0').Append(separator);
-            AppendZeros(&result, -point);
-            result.Append(d, static_cast<size_t>(count));
-        } else if (count <= point) {
-            result.Append(d, static_cast<size_t>(count));
-            AppendZeros(&result, point - count);
-        } else {
-            result.Append(d, static_cast<size_t>(point)).Append(separator);
-            result.Append(d + point, static_cast<size_t>(count - point));
+        // The integer digits, padded with zeros up to the point, or a 0;
+        // then the fraction, led by zeros down to the first digit.
+        if (point <= 0) *p++ = '0';
+        for (int i = 0; i < point; ++i) *p++ = i < count ? d[i] : '0';
+        if (count > point) {
+            *p++ = separator;
+            for (int i = point; i < count; ++i) *p++ = i < 0 ? '0' : d[i];
         }
     } else {
-        result.Append(d[0]);
-        if (count > 1) result.Append(separator).Append(d + 1, static_cast<size_t>(count - 1));
-        result.Append('E');
+        *p++ = d[0];
+        if (count > 1) {
+            *p++ = separator;
+            for (int i = 1; i < count; ++i) *p++ = d[i];
+        }
+        *p++ = 'E';
         int decimalExponent = point - 1;
-        if (decimalExponent < 0) result.Append('-');
-        result.Append(IntegerToText(decimalExponent < 0 ? -decimalExponent : decimalExponent));
+        if (decimalExponent < 0) {
+            *p++ = '-';
+            decimalExponent = -decimalExponent;
+        }
+        // At most three digits: 10^308 and 5 * 10^-324 are the extremes.
+        if (decimalExponent >= 100) *p++ = static_cast<char>('0' + decimalExponent / 100);
+        if (decimalExponent >= 10) *p++ = static_cast<char>('0' + decimalExponent / 10 % 10);
+        *p++ = static_cast<char>('0' + decimalExponent % 10);
     }
-    return result;
+    return Text(out, static_cast<size_t>(p - out));
 }
 
 bool TryParseReal(const Text& text, char separator, double* value) {
