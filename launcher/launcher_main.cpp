@@ -5,7 +5,9 @@
 #include "launcher/main_sequence.h"
 #include "launcher/startup.h"
 
-extern "C" void LauncherEntry() {
+// The linker's entry point, the one function that the rest of the program
+// does not call: the only one the whole-program build keeps visible.
+extern "C" __attribute__((externally_visible)) void LauncherEntry() {
     StartUp();
     ExitProcess(RunLauncher());
 }
