@@ -39,7 +39,6 @@ bool IsTemporaryFolder(const Text& folder);
 Text MakeOwnFolder(const Text& parent);
 // The security descriptor an own folder is created with: for an elevated
 // run, full access for SYSTEM and the Administrators only; null otherwise.
-// Released with LocalFree.
 PSECURITY_DESCRIPTOR OwnFolderSecurity();
 // Removes the own folder with all it holds, read-only files too, by wide
 // paths of any length, without following a link or junction out of it;

@@ -1,7 +1,6 @@
 #include "extract/extensions.h"
 
 #include <ntsecapi.h>
-#include <sddl.h>
 
 #include <cstring>
 
@@ -42,15 +41,27 @@ bool IsTemporaryFolder(const Text& folder) {
     return path.Length() > 3;
 }
 
+namespace {
+
+// D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA) in its self-relative form: full access
+// for SYSTEM and the Administrators, inherited by everything made inside,
+// and a protected list, so that nothing is inherited from the parent, which
+// anyone may be allowed to write to.
+alignas(4) constexpr uint8_t kAdministratorsOnly[] = {
+    1, 0, 0x04, 0x90,          // revision; self-relative, list protected and present
+    0, 0, 0, 0, 0, 0, 0, 0,    // no owner, no group
+    0, 0, 0, 0, 20, 0, 0, 0,   // no audit list; the access list follows
+    2, 0, 52, 0, 2, 0, 0, 0,   // the access list: revision, size, two entries
+    0, 3, 20, 0, 0xFF, 0x01, 0x1F, 0x00,  // allowed, to files and folders inside: all access
+    1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0,  // S-1-5-18, SYSTEM
+    0, 3, 24, 0, 0xFF, 0x01, 0x1F, 0x00,
+    1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 0x02, 0, 0,  // S-1-5-32-544, Administrators
+};
+
+}  // namespace
+
 PSECURITY_DESCRIPTOR OwnFolderSecurity() {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    // A protected list: nothing is inherited from the parent, which anyone
-    // may be allowed to write to; what is made inside inherits this one.
-    if (gSeams.isElevated() &&
-        !ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
-        RaiseInvalidDirectory();
-    return descriptor;
+    return gSeams.isElevated() ? const_cast<uint8_t*>(kAdministratorsOnly) : nullptr;
 }
 
 Text MakeOwnFolder(const Text& parent) {
@@ -72,7 +83,6 @@ Text MakeOwnFolder(const Text& parent) {
         made = CreateDirectoryA(folder, &security) != 0;
         if (!made && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
-    LocalFree(security.lpSecurityDescriptor);
     if (!made) {
         folder[0] = 0;
         RaiseInvalidDirectory();

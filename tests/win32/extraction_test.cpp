@@ -654,7 +654,6 @@ TEST_F(ExtractionTest, ElevatedOwnFolderAdmitsOnlySystemAndAdministrators) {
                                                                      DACL_SECURITY_INFORMATION, &sddl, nullptr));
     EXPECT_STREQ(sddl, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
     LocalFree(sddl);
-    LocalFree(descriptor);
     // The folder is made with it, and the run goes on in it.
     std::string command = Run({{"setup.exe", "MZ"}}, std::string(kConfig) + "[sfxpack]\r\nOwnFolder=1\r\n");
     EXPECT_EQ(command, std::string(gExtensions.ownFolder) + "setup.exe /q <TD>");
