@@ -9,8 +9,9 @@
 #
 # Usage: bench/decoder_ab.sh [options] BASE [CANDIDATE]
 #   BASE, CANDIDATE  git revisions; CANDIDATE defaults to the working tree
-#   --stub-flags     build both as the stub builds its decoder (-O2 and the
-#                    options of cmake/windows.cmake that change code) instead of -O3
+#   --stub-flags     build both with -O2 and the options of cmake/windows.cmake
+#                    that change code instead of -O3 (the stub builds its model
+#                    so, the rest of its decoder at -Oz)
 #   --base-flags F   build BASE with the compiler options F instead; the
 #                    stub built its decoder with -Os and the same options
 #                    until it was built for speed, so BASE shipped that way
