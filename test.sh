@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native unit tests, the static checks of both
-# launchers, the Win32 tests under Wine on a virtual display, and a short
-# run of every fuzz target. FUZZ_SECONDS sets the length of each fuzz run.
+# launchers, the Win32 tests under Wine on a virtual display, the i686
+# launcher in its guest, and a short run of every fuzz target. FUZZ_SECONDS sets the length of each fuzz run.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./build.sh || exit 1
@@ -30,6 +30,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   /usr/lib/wine/wineserver -k
   exit $status'
 record "win32 tests" $?
+
+# The shipped i686 launcher, run for real under 32-bit Wine in a qemu guest,
+# and the same setups with the x86_64 launcher here: their results must agree.
+bash tools/i686_guest_check.sh
+record "i686 guest" $?
 
 # Fuzzing: clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

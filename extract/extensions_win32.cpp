@@ -149,9 +149,10 @@ void RemoveOwnFolder() {
     }
     gExtensions.ownFolder[0] = 0;
     // A program that has just ended can hold the folder a moment longer
-    // (as its current folder, or a file the system has not yet closed):
-    // tried again for up to a second before the folder is left.
-    for (int attempt = 0; attempt < 10 && length > 0; ++attempt) {
+    // (as its current folder, or a file the system or a virus scanner has
+    // not yet closed), over a second on a slow or busy PC: tried again for up
+    // to five seconds before the folder is left.
+    for (int attempt = 0; attempt < 50 && length > 0; ++attempt) {
         RemoveTree(path, length);
         path[length - 1] = 0;
         if (RemoveDirectoryW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) break;

@@ -7,13 +7,45 @@
 // holds that file open (others may only read it) while it waits;
 // "/sneaky" makes, in its current folder, a folder whose name the code page
 // would turn into "..\..\..\..\outside", with a file in it; "/deep" makes a
-// file there whose path takes 259 characters.
+// file there whose path takes 259 characters. "/tree" adds every file
+// below its folder, with its size and a hash of its bytes, so that two runs
+// can be compared byte for byte.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// "tree=" lines for the files below `folder` (ending in a backslash), their
+// paths relative to `base`, in the order the system lists them.
+void ListTree(FILE* result, const std::string& folder, size_t base) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string path = folder + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ListTree(result, path + "\\", base);
+            continue;
+        }
+        // FNV-1a over the whole file.
+        uint32_t hash = 2166136261u;
+        unsigned long long size = 0;
+        if (FILE* file = fopen(path.c_str(), "rb")) {
+            for (int c; (c = fgetc(file)) != EOF; ++size) hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u;
+            fclose(file);
+        }
+        fprintf(result, "tree=%s %llu %08x\n", path.c_str() + base, size, hash);
+    }
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+}  // namespace
 
 int main() {
     const char* commandLine = GetCommandLineA();
@@ -34,6 +66,7 @@ int main() {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) fprintf(result, "file=%s\n", found.cFileName);
         }
         if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        if (strstr(commandLine, "/tree")) ListTree(result, here, here.size());
         fclose(result);
     }
     if (strstr(commandLine, "/delete-list")) {

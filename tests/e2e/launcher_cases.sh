@@ -1,0 +1,91 @@
+#!/bin/sh
+# Runs the setups that tools/i686_guest_check.sh made, in the current folder,
+# one after the other, answering their windows as a user would, and prints
+# what happened as "RESULT <case> ..." lines. The same lines from the i686
+# launcher (in the 32-bit guest) and from the x86_64 launcher (on the host)
+# must agree. POSIX sh: the guest has no bash.
+#
+# Usage: launcher_cases.sh WINE SHOTS
+#   WINE   the Wine loader; DISPLAY and WINEPREFIX set, the prefix booted
+#   SHOTS  a folder for the screenshots (xwd files)
+# window_text.exe and the setups lie in the current folder.
+wine=$1 shots=$2
+mkdir -p "$shots"
+temp_windows=$($wine cmd.exe /c echo %TEMP% 2>/dev/null | tr -d '\r')
+temp=$($wine winepath.exe -u "$temp_windows" 2>/dev/null | tr -d '\r')
+temp=${temp%/}
+result=$PWD/result.txt
+SFX_RESULT=$($wine winepath.exe -w "$result" 2>/dev/null | tr -d '\r')
+export SFX_RESULT
+
+# Waits up to a minute for a window with this exact title; prints its id.
+find_window() {
+  i=0
+  while [ $i -lt 600 ]; do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+# Presses a key in a window until it is gone: a click on its top edge first
+# activates it, as a user's click would (the display has no window manager).
+answer() {  # window id, key
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" || return 0
+    xdotool mousemove --window "$1" $((WIDTH / 2)) 3 click 1 key "$2" 2>/dev/null
+    sleep 1
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+  done
+}
+# Runs one setup: its exit code, then what the setup program recorded.
+# Boxes and windows are handled by the function named in $2 meanwhile.
+run_case() {  # case, handler
+  rm -f "$result"
+  $wine "$1.exe" >/dev/null 2>&1 &
+  pid=$!
+  $2 "$1"
+  wait $pid
+  echo "RESULT $1 exit=$?"
+  [ -e "$result" ] && sed "s/^/RESULT $1 recorder /" "$result" | tr -d '\r'
+  find "$temp" -mindepth 1 \( -type f -o -name 'sfx-*' \) | sed "s|^$temp/|RESULT $1 left |"
+}
+nothing() { :; }
+box() {  # answers the one box the case shows with Return
+  id=$(find_window "$2") && answer "$id" Return && echo "RESULT $1 box $2"
+}
+failure_report() { box "$1" Anwendungsfehler; }
+stopped() {
+  id=$(find_window "Setup stopped") || return
+  sleep 2
+  xwd -root -silent -out "$shots/box.xwd"
+  answer "$id" Return && echo "RESULT $1 box Setup stopped"
+}
+cancel() {
+  id=$(find_window "Varimo Setup") || return
+  sleep 1
+  xwd -root -silent -out "$shots/progress.xwd"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove --window "$id" $((WIDTH / 2)) $((HEIGHT * 82 / 100)) click 1
+  echo "RESULT $1 clicked Cancel"
+}
+# The overwrite question comes while the progress window shows how far the
+# run got; the file already there stays.
+overwrite() {
+  id=$(find_window "File Exists") || return
+  echo "RESULT $1 percent $($wine window_text.exe "Varimo Setup" 2 2>/dev/null | tr -d '\r')"
+  answer "$id" n && echo "RESULT $1 kept $(cat "$temp/b.txt")"
+}
+
+rm -rf "${temp:?}"/*
+run_case own nothing
+run_case ok nothing
+run_case names nothing
+run_case hostile failure_report
+run_case damaged stopped
+run_case cancel cancel
+echo old >"$temp/b.txt"
+run_case percent overwrite
+rm -f "$temp/b.txt"
+echo "RESULT end"
