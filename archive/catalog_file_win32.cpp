@@ -6,6 +6,7 @@
 #include "archive/catalog_reader.h"
 #include "archive/number_text.h"
 #include "base/win32_seams.h"
+#include "progress/progress_update.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
         if (valid) gArchive.dataAreaStart = dataAreaStart;
         CloseHandle(file);
     }
-    if (!valid) gSeams.messageBox(nullptr, "This is not a valid archive", "Archive read error", MB_ICONEXCLAMATION);
+    if (!valid) {
+        HideProgressWindow();
+        gSeams.messageBox(nullptr, "This is not a valid archive", "Archive read error", MB_ICONEXCLAMATION);
+    }
     return valid;
 }
 

@@ -20,6 +20,7 @@ bool OpenArchive() {
                    sizeof reason, nullptr);
     Text text("Error opening archive file.\r\n");
     text.Append(reason);
+    HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), "Error", MB_ICONEXCLAMATION);
     return false;
 }

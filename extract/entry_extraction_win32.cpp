@@ -13,6 +13,7 @@
 #include "extract/safe_files.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
+#include "progress/progress_update.h"
 
 [[noreturn]] void RaiseInvalidDirectory() {
     RaiseFailure(FailureKind::Exception, Text("This is not a valid directory name"));
@@ -99,6 +100,7 @@ static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason&
     Text text = targetPath;
     text.Append("\r\n\r\n").Append(reason.english).Append(": the setup will not run.\r\n");
     text.Append(reason.german).Append(": das Setup startet nicht.");
+    HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), "Setup stopped", MB_ICONHAND);
     gExtraction.stopCode = exitCode;
     RequestCancel();

@@ -6,6 +6,7 @@
 #include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/extensions.h"
+#include "progress/progress_update.h"
 
 static Text AddressToText(const void* address) {
     char digits[2 * sizeof(void*)];
@@ -26,6 +27,7 @@ void ShowFailureReport(FailureKind kind, const void* address, const Text& messag
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     Text moduleName = FileNamePart(Text(path, length < sizeof path ? length : 0));
     Text text = FormatFailureReport(kind, moduleName, address, message);
+    HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), LoadMessage(kMsgFailureCaption).CStr(),
                       MB_OK | MB_ICONHAND | MB_TASKMODAL);
     // A failure during extraction takes back what the run had written.

@@ -21,5 +21,10 @@ void StartProgressRun(HWND dialog);
 void ShowProgress(const Text& targetPath, int32_t runBytesRead, int32_t runCompressedTotal);
 // Dispatches every waiting message; a WM_QUIT is dropped.
 void PumpMessages();
+// Hides the progress window before a box that ends the run. Under Wine, a
+// box mapped over the thread's visible progress window was seen to stay
+// unpainted (black) for as long as it waited; with the window hidden it
+// paints. The run is over, so nothing is lost.
+void HideProgressWindow();
 // True when `text` measured in `dc` is wider than `width` pixels.
 bool TextTooWide(HDC dc, int width, const Text& text);

@@ -38,6 +38,8 @@ static Text FitToFileNameLine(const Text& path) {
     return fitted;
 }
 
+void HideProgressWindow() { ShowWindow(gProgress.dialog, SW_HIDE); }
+
 void PumpMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

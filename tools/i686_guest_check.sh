@@ -229,9 +229,13 @@ else
   diff <(echo "$results") <(echo "$host_results") | grep '^[<>]' | head -20
   failures=$((failures + 1))
 fi
-for shot in progress box; do
-  if [ -s "$work/shots/$shot.png" ]; then echo "ok: screenshot $work/shots/$shot.png"
-  else echo "FAILED: no screenshot $shot.png from the guest"; failures=$((failures + 1)); fi
+# The stop box lies in the middle of the screen: painted, it is light there.
+painted() { [ -s "$1" ] && awk -v m="$(convert "$1" -crop 300x80+362+352 -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.5) }'; }
+if [ -s "$work/shots/progress.png" ]; then echo "ok: screenshot $work/shots/progress.png"
+else echo "FAILED: no screenshot of the progress window from the guest"; failures=$((failures + 1)); fi
+for shots in shots host-shots; do
+  if painted "$work/$shots/box.png"; then echo "ok: the stop box is painted ($work/$shots/box.png)"
+  else echo "FAILED: the stop box is not painted ($work/$shots/box.png)"; failures=$((failures + 1)); fi
 done
 echo "$failures failed"
 [ "$failures" -eq 0 ]
