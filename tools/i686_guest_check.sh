@@ -13,11 +13,12 @@
 # report having written nothing; a damaged file with checksums (the stop box
 # and its exit code); a Cancel; and a run whose progress stands at 53 of 100
 # while the overwrite question waits, where the 80-bit percentage shows 52.
-# Screenshots of the progress window and of the stop box land in
-# build/i686-guest/shots (from the guest) and build/i686-guest/host-shots.
+# Screenshots of the progress window, the stop box and the overwrite
+# question land in build/i686-guest/shots (from the guest) and
+# build/i686-guest/host-shots.
 #
 # Part of ./test.sh. The guest is built once per machine (about ten minutes,
-# emulated) and kept outside the clone (below); a run takes about five
+# emulated) and kept outside the clone (below); a run takes about four
 # minutes. Needs root and Debian's package archive; run ./build.sh first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,8 +58,13 @@ fi
 # recording setup program and a window reader built for its processor.
 files=$work/files
 rm -rf "$files"
-# Pseudo-random bytes, the same for the same seed and length.
-random_bytes() { perl -e 'srand($ARGV[0]); print pack("C*", map { int(rand(256)) } 1 .. $ARGV[1])' "$1" "$2"; }
+# Pseudo-random bytes, the same for the same seed; a shorter length gives
+# the start of a longer one.
+random_bytes() {  # seed, length
+  # openssl ends on the closed pipe.
+  { openssl enc -aes-128-ctr -nosalt -K "$(printf '%032x' "$1")" -iv 00000000000000000000000000000000 \
+      </dev/zero 2>/dev/null || true; } | head -c "$2"
+}
 data_start() { build/bin/sfxpack list "$1" | sed -n 's/.*data at \([0-9]*\)).*/\1/p'; }
 # A setup's compressed sizes: the configuration entry's, then each file's in
 # catalog order, the order in which the launcher extracts them.

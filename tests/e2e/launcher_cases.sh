@@ -75,6 +75,7 @@ cancel() {
 overwrite() {
   id=$(find_window "File Exists") || return
   echo "RESULT $1 percent $($wine window_text.exe "Varimo Setup" 2 2>/dev/null | tr -d '\r')"
+  xwd -root -silent -out "$shots/question.xwd"
   answer "$id" n && echo "RESULT $1 kept $(cat "$temp/b.txt")"
 }
 
