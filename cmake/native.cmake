@@ -15,6 +15,8 @@ add_library(packcore STATIC pack/pe_image.cpp pack/catalog_writer.cpp pack/file_
   pack/stream_check.cpp pack/utf8.cpp pack/stored_names.cpp pack/pack_inputs.cpp pack/configuration.cpp pack/setup_file.cpp
   pack/setup_builder.cpp pack/pe_resources.cpp pack/setup_face.cpp lzh/encoder.cpp)
 target_link_libraries(packcore PUBLIC sfxcore Threads::Threads)
+# The one version of the tools and the launchers they stamp.
+target_compile_definitions(packcore PUBLIC SFX_VERSION="${PROJECT_VERSION}")
 add_executable(stamp-stub pack/stamp_stub.cpp)
 target_link_libraries(stamp-stub PRIVATE packcore)
 add_executable(sfxpack pack/sfxpack_main.cpp)

@@ -81,7 +81,9 @@ target_link_options(launcher PRIVATE
   -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/launcher.ld -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
   -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map)
 target_link_libraries(launcher PRIVATE msvcrt kernel32 user32 gdi32 advapi32 gcc)
-set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME})
+# Linked again when the post-link step changes, so that its work reaches the
+# stub.
+set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME} LINK_DEPENDS ${SFX_NATIVE_DIR}/stamp-stub)
 add_custom_command(TARGET launcher POST_BUILD COMMAND ${SFX_NATIVE_DIR}/stamp-stub $<TARGET_FILE:launcher>)
 
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")

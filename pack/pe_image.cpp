@@ -1,5 +1,7 @@
 #include "pack/pe_image.h"
 
+#include <cstring>
+
 #include "pack/little_endian.h"
 
 namespace {
@@ -125,4 +127,45 @@ bool WriteDecimalString(uint8_t* image, const StringResourceSlot& slot, uint64_t
         c[1] = 0;
     }
     return value == 0;
+}
+
+namespace {
+
+// Where the note lies: the last kHeaderNoteRoom bytes before the end of the
+// headers, after the section table; 0 when the headers leave no such room.
+size_t HeaderNoteOffset(const uint8_t* image, size_t size) {
+    ImageView view(image, size);
+    if (!view.Has(0, 0x40) || image[0] != 'M' || image[1] != 'Z') return 0;
+    size_t pe = view.U32(0x3C);
+    if (!view.Has(pe, 24) || view.U32(pe) != 0x00004550u) return 0;
+    size_t optionalSize = view.U16(pe + 20);
+    size_t optional = pe + 24;
+    if (optionalSize < 64 || !view.Has(optional, optionalSize)) return 0;
+    size_t tableEnd = optional + optionalSize + 40 * view.U16(pe + 6);
+    size_t headersEnd = view.U32(optional + 60);  // SizeOfHeaders, in PE32 and PE32+ alike
+    if (headersEnd > size || headersEnd < tableEnd + kHeaderNoteRoom) return 0;
+    return headersEnd - kHeaderNoteRoom;
+}
+
+}  // namespace
+
+bool WriteHeaderNote(uint8_t* image, size_t size, const std::string& note) {
+    size_t at = HeaderNoteOffset(image, size);
+    if (at == 0 || note.size() >= kHeaderNoteRoom) return false;
+    for (size_t i = 0; i < kHeaderNoteRoom; ++i) {
+        if (image[at + i] != 0) return false;
+    }
+    memcpy(image + at, note.data(), note.size());
+    return true;
+}
+
+std::string ReadHeaderNote(const uint8_t* image, size_t size) {
+    size_t at = HeaderNoteOffset(image, size);
+    if (at == 0) return "";
+    const char* text = reinterpret_cast<const char*>(image + at);
+    size_t length = 0;
+    while (length < kHeaderNoteRoom && text[length] >= ' ' && text[length] <= '~') ++length;
+    // Printable text up to a zero byte, or nothing.
+    if (length == kHeaderNoteRoom || text[length] != 0) return "";
+    return std::string(text, length);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct StringResourceSlot {
     size_t offset = 0;  // file offset of the first UTF-16 character
@@ -22,3 +23,13 @@ bool WriteDecimalString(uint8_t* image, const StringResourceSlot& slot, uint64_t
 
 static constexpr uint16_t kArchiveOffsetString = 1;
 static constexpr size_t kArchiveOffsetDigits = 9;
+
+// A line of text kept in the zero bytes that pad the image's headers to
+// their file-alignment unit, after the section table: "built by sfxpack
+// X.Y.Z", left by the post-link step. It adds no byte to the file. Writing
+// returns false when the padding is too short or not zero there.
+static constexpr size_t kHeaderNoteRoom = 48;
+bool WriteHeaderNote(uint8_t* image, size_t size, const std::string& note);
+// The note, or "" when the image carries none.
+std::string ReadHeaderNote(const uint8_t* image, size_t size);
+static constexpr char kBuiltByPrefix[] = "built by sfxpack ";

@@ -16,6 +16,7 @@
 #include "lzh/encoder.h"
 #include "pack/file_io.h"
 #include "pack/pack_inputs.h"
+#include "pack/pe_image.h"
 #include "pack/setup_builder.h"
 #include "pack/setup_face.h"
 #include "pack/setup_file.h"
@@ -27,7 +28,9 @@
 namespace {
 
 const char kUsage[] =
+    "sfxpack " SFX_VERSION ": self-extracting setups for Windows\n"
     "usage: sfxpack COMMAND [OPTIONS] [ARGS]\n"
+    "       sfxpack --version\n"
     "\n"
     "commands:\n"
     "  build -o SETUP.exe --run PROGRAM [OPTIONS] PATH...   pack files into a setup\n"
@@ -401,7 +404,8 @@ std::string AttributeText(int32_t attributes) {
     return text;
 }
 
-// The stub's icon, version strings and manifest level, when it has them.
+// Which version built the stub, its icon, version strings and manifest
+// level, when it has them.
 void ShowFace(const std::vector<uint8_t>& image) {
     FaceSummary face;
     try {
@@ -415,6 +419,8 @@ void ShowFace(const std::vector<uint8_t>& image) {
         for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + Printable(part);
         return text;
     };
+    std::string builtBy = ReadHeaderNote(image.data(), image.size());
+    if (!builtBy.empty()) printf("Stub:  %s\n", builtBy.c_str());
     if (!face.iconSizes.empty()) printf("Icon:  %s\n", joined(face.iconSizes).c_str());
     for (const auto& [key, value] : face.versionStrings) printf("Version: %s = %s\n", Printable(key).c_str(), Printable(value).c_str());
     if (!face.manifestLevel.empty()) printf("Manifest: %s\n", Printable(face.manifestLevel).c_str());
@@ -609,6 +615,10 @@ int Decompress(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && !strcmp(argv[1], "--version")) {
+        puts("sfxpack " SFX_VERSION);
+        return 0;
+    }
     if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
         fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

@@ -1,7 +1,8 @@
 // Post-link step of the launcher: lays its resources out again, packed
 // tighter than the resource compiler packs them, then writes the
 // executable's own length into string resource 1, so the bare stub names the
-// offset at which an archive appended to it begins, and last its checksum.
+// offset at which an archive appended to it begins, notes in its headers'
+// padding which version built it, and last writes its checksum.
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     }
     if (!WriteDecimalString(image.data(), slot, image.size())) {
         fprintf(stderr, "%s: %zu bytes does not fit nine digits\n", path, image.size());
+        return 1;
+    }
+    if (!WriteHeaderNote(image.data(), image.size(), std::string(kBuiltByPrefix) + SFX_VERSION)) {
+        fprintf(stderr, "%s: no room in the headers' padding for the version\n", path);
         return 1;
     }
     UpdateChecksum(&image);

@@ -154,6 +154,10 @@ check "list shows none without them" bash -c "'$sfxpack' build --quiet -o '$work
   --stub '$stub' '$work/in' && '$sfxpack' list '$work/shared.exe' | grep -qx 'Extensions: none'"
 check "a bare stub is no setup" fails_with 1 "not a valid archive" "$sfxpack" list "$stub"
 check "help" bash -c "'$sfxpack' build --help | grep -q 'usage: sfxpack build'"
+version=$(sed -n 's/^project(sfx VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+check "--version prints the version of the source tree" bash -c "[ \"\$('$sfxpack' --version)\" = 'sfxpack $version' ]"
+check "--help names it too" bash -c "'$sfxpack' --help | head -1 | grep -q '^sfxpack $version: '"
+check "list shows which version built the stub" bash -c "'$sfxpack' list '$work/setup.exe' | grep -qx 'Stub:  built by sfxpack $version'"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

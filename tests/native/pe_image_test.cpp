@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -54,6 +55,10 @@ TEST_P(LauncherImageTest, EveryCutImageIsRefusedOrStaysInBounds) {
     }
 }
 
+TEST_P(LauncherImageTest, TheHeadersNameTheVersionThatBuiltIt) {
+    EXPECT_EQ(ReadHeaderNote(image_.data(), image_.size()), std::string(kBuiltByPrefix) + SFX_VERSION);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLaunchers, LauncherImageTest,
                          ::testing::Values("launcher-i686.exe", "launcher-x86_64.exe"));
 
@@ -65,6 +70,63 @@ TEST(WriteDecimalString, FillsTheSlotWithLeadingZeros) {
     ASSERT_TRUE(ReadAsciiString(bytes.data(), slot, digits, sizeof digits));
     EXPECT_STREQ(digits, "000047616");
     EXPECT_FALSE(WriteDecimalString(bytes.data(), slot, 1000000000));
+}
+
+// Headers padded to 1024 bytes, as the launchers' are: PE header at 0x40, a
+// PE32 optional header of 224 bytes, `sections` entries in the table.
+std::vector<uint8_t> PaddedHeaders(size_t sections) {
+    std::vector<uint8_t> image(0x400, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[0x3C] = 0x40;
+    memcpy(&image[0x40], "PE\0\0", 4);
+    image[0x46] = static_cast<uint8_t>(sections);
+    image[0x54] = 224;                    // SizeOfOptionalHeader
+    image[0x58] = 0x0b, image[0x59] = 1;  // PE32
+    image[0x58 + 60 + 1] = 0x04;          // SizeOfHeaders 0x400
+    return image;
+}
+
+TEST(HeaderNote, WrittenIntoThePaddingAndReadBack) {
+    std::vector<uint8_t> image = PaddedHeaders(5);
+    EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "");
+    ASSERT_TRUE(WriteHeaderNote(image.data(), image.size(), "built by sfxpack 1.2.3"));
+    EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "built by sfxpack 1.2.3");
+    EXPECT_EQ(image.size(), 0x400u);
+    EXPECT_EQ(image[0x400 - kHeaderNoteRoom - 1], 0);
+}
+
+TEST(HeaderNote, NeverOverwritesOrReadsWhatIsNoNote) {
+    struct Case {
+        const char* what;
+        size_t sections;
+        size_t dirtyAt;  // a non-zero byte planted there, 0 for none
+        size_t noteLength;
+        bool writes;
+    } cases[] = {
+        {"room for it", 5, 0, 30, true},
+        {"the longest that fits", 5, 0, kHeaderNoteRoom - 1, true},
+        {"too long", 5, 0, kHeaderNoteRoom, false},
+        {"the section table reaches into its room", 17, 0, 10, false},
+        {"something else lies there", 5, 0x400 - 5, 10, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = PaddedHeaders(c.sections);
+        if (c.dirtyAt) image[c.dirtyAt] = 0x7F;
+        std::vector<uint8_t> before = image;
+        std::string note(c.noteLength, 'n');
+        EXPECT_EQ(WriteHeaderNote(image.data(), image.size(), note), c.writes) << c.what;
+        if (!c.writes) {
+            EXPECT_EQ(image, before) << c.what;
+        }
+        EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), c.writes ? note : "") << c.what;
+    }
+    // Cut short, or bytes that are not text: no note.
+    std::vector<uint8_t> image = PaddedHeaders(5);
+    ASSERT_TRUE(WriteHeaderNote(image.data(), image.size(), "built by sfxpack 1.2.3"));
+    EXPECT_EQ(ReadHeaderNote(image.data(), 0x3FF), "");
+    image[0x400 - kHeaderNoteRoom + 3] = 0x07;
+    EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "");
 }
 
 }  // namespace
