@@ -42,17 +42,30 @@ bool FindDirectoryEntry(const ImageView& view, size_t base, size_t directory, si
     return false;
 }
 
+// The PE header behind the MZ header: where the optional header starts,
+// its size and the number of sections; false for anything else.
+struct PeHeaders {
+    size_t optional;
+    size_t optionalSize;
+    size_t sectionCount;
+};
+bool LocatePeHeaders(const ImageView& view, const uint8_t* image, PeHeaders* headers) {
+    if (!view.Has(0, 0x40) || image[0] != 'M' || image[1] != 'Z') return false;
+    size_t pe = view.U32(0x3C);
+    if (!view.Has(pe, 24) || view.U32(pe) != 0x00004550u) return false;
+    headers->sectionCount = view.U16(pe + 6);
+    headers->optionalSize = view.U16(pe + 20);
+    headers->optional = pe + 24;
+    return view.Has(headers->optional, headers->optionalSize);
+}
+
 }  // namespace
 
 bool FindStringResource(const uint8_t* image, size_t size, uint16_t id, StringResourceSlot* slot) {
     ImageView view(image, size);
-    if (!view.Has(0, 0x40) || image[0] != 'M' || image[1] != 'Z') return false;
-    size_t pe = view.U32(0x3C);
-    if (!view.Has(pe, 24) || view.U32(pe) != 0x00004550u) return false;
-    size_t sectionCount = view.U16(pe + 6);
-    size_t optionalSize = view.U16(pe + 20);
-    size_t optional = pe + 24;
-    if (!view.Has(optional, optionalSize) || optionalSize < 2) return false;
+    PeHeaders headers;
+    if (!LocatePeHeaders(view, image, &headers) || headers.optionalSize < 2) return false;
+    const size_t sectionCount = headers.sectionCount, optionalSize = headers.optionalSize, optional = headers.optional;
     uint32_t magic = view.U16(optional);
     size_t directories = magic == 0x10b ? 96 : magic == 0x20b ? 112 : 0;
     if (directories == 0 || optionalSize < directories + 3 * 8) return false;
@@ -135,14 +148,10 @@ namespace {
 // headers, after the section table; 0 when the headers leave no such room.
 size_t HeaderNoteOffset(const uint8_t* image, size_t size) {
     ImageView view(image, size);
-    if (!view.Has(0, 0x40) || image[0] != 'M' || image[1] != 'Z') return 0;
-    size_t pe = view.U32(0x3C);
-    if (!view.Has(pe, 24) || view.U32(pe) != 0x00004550u) return 0;
-    size_t optionalSize = view.U16(pe + 20);
-    size_t optional = pe + 24;
-    if (optionalSize < 64 || !view.Has(optional, optionalSize)) return 0;
-    size_t tableEnd = optional + optionalSize + 40 * view.U16(pe + 6);
-    size_t headersEnd = view.U32(optional + 60);  // SizeOfHeaders, in PE32 and PE32+ alike
+    PeHeaders headers;
+    if (!LocatePeHeaders(view, image, &headers) || headers.optionalSize < 64) return 0;
+    size_t tableEnd = headers.optional + headers.optionalSize + 40 * headers.sectionCount;
+    size_t headersEnd = view.U32(headers.optional + 60);  // SizeOfHeaders, in PE32 and PE32+ alike
     if (headersEnd > size || headersEnd < tableEnd + kHeaderNoteRoom) return 0;
     return headersEnd - kHeaderNoteRoom;
 }
