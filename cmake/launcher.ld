@@ -1,11 +1,13 @@
-/* The launcher's layout: the linker's default, except that the import
-   tables lie in the read-only data's section rather than in a writable
-   section of their own. Every section fills whole file-alignment units
-   (512 bytes), so one section fewer is up to a unit less in every setup; the
-   loader makes the address table writable only while it binds the imports.
-   The linker takes the import directory and the address-table directory
-   from the symbols named after the import parts, as offsets from the image
-   base; without them it would look for a section named .idata. */
+/* The launcher's layout: the linker's default, except that code, read-only
+   data and the import tables share one read-only section. Every section
+   fills whole file-alignment units (512 bytes), so that each section's
+   unused tail is paid for in every setup; one section leaves one tail, which
+   either part may grow into. The loader makes the address table writable
+   only while it binds the imports. The linker takes the import directory
+   and the address-table directory from the symbols named after the import
+   parts, as offsets from the image base; without them it would look for a
+   section named .idata. (The base relocations can't join them: the linker
+   wants every relocated section below the relocations' own.) */
 SECTIONS
 {
   . = SIZEOF_HEADERS;
@@ -15,14 +17,6 @@ SECTIONS
     *(.text)
     *(SORT(.text$*))
     *(.text.*)
-  }
-  .data BLOCK(__section_alignment__) :
-  {
-    *(.data)
-    *(SORT(.data$*))
-  }
-  .rdata BLOCK(__section_alignment__) :
-  {
     *(.rdata)
     *(SORT(.rdata$*))
     ".idata$2" = ABSOLUTE(.) - __image_base__;
@@ -37,6 +31,11 @@ SECTIONS
     ".idata$6" = ABSOLUTE(.) - __image_base__;
     KEEP (SORT(*)(.idata$6))
     KEEP (SORT(*)(.idata$7))
+  }
+  .data BLOCK(__section_alignment__) :
+  {
+    *(.data)
+    *(SORT(.data$*))
   }
   .bss BLOCK(__section_alignment__) :
   {
