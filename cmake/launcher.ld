@@ -24,8 +24,6 @@ SECTIONS
     KEEP (SORT(*)(.idata$3))
     /* These zeroes end the import list. */
     LONG (0); LONG (0); LONG (0); LONG (0); LONG (0);
-    ".idata$4" = ABSOLUTE(.) - __image_base__;
-    KEEP (SORT(*)(.idata$4))
     ".idata$5" = ABSOLUTE(.) - __image_base__;
     KEEP (SORT(*)(.idata$5))
     ".idata$6" = ABSOLUTE(.) - __image_base__;
@@ -55,5 +53,10 @@ SECTIONS
   .reloc BLOCK(__section_alignment__) :
   {
     *(.reloc)
+  }
+  .ilt BLOCK(__section_alignment__) :
+  {
+    ".idata$4" = ABSOLUTE(.) - __image_base__;
+    KEEP (SORT(*)(.idata$4))
   }
 }

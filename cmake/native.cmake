@@ -13,7 +13,7 @@ add_library(sfxcore STATIC ${CORE_SOURCES} base/messages_native.cpp base/failure
 find_package(Threads REQUIRED)
 add_library(packcore STATIC pack/pe_image.cpp pack/catalog_writer.cpp pack/file_io.cpp pack/stream_codec.cpp
   pack/stream_check.cpp pack/utf8.cpp pack/stored_names.cpp pack/pack_inputs.cpp pack/configuration.cpp pack/setup_file.cpp
-  pack/setup_builder.cpp pack/pe_resources.cpp pack/setup_face.cpp lzh/encoder.cpp)
+  pack/setup_builder.cpp pack/pe_resources.cpp pack/import_lookup.cpp pack/setup_face.cpp lzh/encoder.cpp)
 target_link_libraries(packcore PUBLIC sfxcore Threads::Threads)
 # The one version of the tools and the launchers they stamp.
 target_compile_definitions(packcore PUBLIC SFX_VERSION="${PROJECT_VERSION}")

@@ -1,4 +1,5 @@
-// Post-link step of the launcher: lays its resources out again, packed
+// Post-link step of the launcher: drops its import lookup table, which the
+// linker gave a last section of its own, lays its resources out again, packed
 // tighter than the resource compiler packs them, then writes the
 // executable's own length into string resource 1, so the bare stub names the
 // offset at which an archive appended to it begins, notes in its headers'
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pack/import_lookup.h"
 #include "pack/pe_image.h"
 #include "pack/pe_resources.h"
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     fclose(file);
 
     try {
+        DropImportLookupTable(&image);
         ReplaceResources(&image, ReadResources(image));
     } catch (const std::runtime_error& error) {
         fprintf(stderr, "%s: %s\n", path, error.what());

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "pack/import_lookup.h"
 #include "pack/pe_image.h"
+#include "pack/pe_layout.h"
 #include "pack/pe_resources.h"
 
 namespace {
@@ -57,6 +59,27 @@ TEST_P(LauncherImageTest, EveryCutImageIsRefusedOrStaysInBounds) {
 
 TEST_P(LauncherImageTest, TheHeadersNameTheVersionThatBuiltIt) {
     EXPECT_EQ(ReadHeaderNote(image_.data(), image_.size()), std::string(kBuiltByPrefix) + SFX_VERSION);
+}
+
+// The loader reads the names from the address tables: every descriptor
+// names one, none names a lookup table, and no section is left for one.
+TEST_P(LauncherImageTest, ImportsComeWithoutLookupTables) {
+    pe::Layout l = pe::Layout::Of(image_);
+    pe::Bytes b(image_);
+    uint32_t importRva = b.U32(l.Directory(1));
+    size_t header = l.Section(pe::SectionHolding(image_, l, importRva));
+    size_t descriptor = b.U32(header + 20) + (importRva - b.U32(header + 12));
+    int libraries = 0;
+    for (; b.U32(descriptor + 12) != 0; descriptor += 20, ++libraries) {
+        EXPECT_EQ(b.U32(descriptor), 0u);
+        uint32_t addressRva = b.U32(descriptor + 16);
+        size_t address = b.U32(header + 20) + (addressRva - b.U32(header + 12));
+        EXPECT_NE(b.U32(address), 0u) << "library " << libraries << " imports nothing by name";
+    }
+    EXPECT_EQ(libraries, 5);
+    // The last section now holds the relocations: a second drop refuses.
+    std::vector<uint8_t> image = image_;
+    EXPECT_THROW(DropImportLookupTable(&image), std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLaunchers, LauncherImageTest,
