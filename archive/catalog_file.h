@@ -1,5 +1,7 @@
 // The catalog reader on the program's own executable file.
 #pragma once
+#include <windows.h>
+
 #include "base/text.h"
 
 // Finds the archive through string resource 1 of the executable, records
@@ -7,6 +9,9 @@
 // Returns false after showing "This is not a valid archive"; an offset text
 // that is not an integer raises EConvertError instead.
 bool ReadCatalog();
+
+// Opens the archive file the catalog was read from, for reading.
+HANDLE OpenArchiveFile();
 
 // The same on an explicit file with an explicit offset text.
 bool ReadCatalogFile(const Text& offsetText, const Text& archivePath);

@@ -4,7 +4,10 @@
 
 #include "archive/catalog_file.h"
 #include "archive/catalog_reader.h"
+#include "archive/entry_list.h"
 #include "archive/number_text.h"
+#include "base/messages.h"
+#include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "progress/progress_update.h"
 
@@ -40,6 +43,11 @@ private:
 
 }  // namespace
 
+HANDLE OpenArchiveFile() {
+    return OpenPath(Text(gArchive.path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL);
+}
+
 bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
     int32_t archiveOffset = TextToInteger(offsetText);
     size_t pathLength = archivePath.Length() < kArchivePathSize ? archivePath.Length() : 0;
@@ -47,8 +55,7 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
     gArchive.path[pathLength] = 0;
 
     bool valid = false;
-    HANDLE file = CreateFileA(gArchive.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenArchiveFile();
     if (file != INVALID_HANDLE_VALUE) {
         FileSource source(file);
         int32_t dataAreaStart;
@@ -56,6 +63,10 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
         if (valid) gArchive.dataAreaStart = dataAreaStart;
         CloseHandle(file);
     }
+    // Stored names are bytes in the system's code page, as the system's
+    // narrow calls would read them; from here on they are UTF-8, checked
+    // and used as the characters they stand for.
+    for (int32_t i = 0; i < gEntries.count; ++i) gEntries.storage[i].line = Utf8FromSystemCodePage(gEntries.storage[i].line);
     if (!valid) {
         HideProgressWindow();
         gSeams.messageBox(nullptr, "This is not a valid archive", "Archive read error", MB_ICONEXCLAMATION);
@@ -63,10 +74,9 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
     return valid;
 }
 
+// The string resource that holds the archive's offset in decimal digits.
+constexpr unsigned kArchiveOffsetString = 1;
+
 bool ReadCatalog() {
-    char buffer[255];
-    int length = LoadStringA(GetModuleHandleA(nullptr), 1, buffer, sizeof buffer);
-    Text offsetText(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-    DWORD pathLength = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return ReadCatalogFile(offsetText, Text(buffer, pathLength < sizeof buffer ? pathLength : 0));
+    return ReadCatalogFile(LoadMessage(static_cast<MessageId>(kArchiveOffsetString)), ExecutablePath());
 }

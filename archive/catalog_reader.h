@@ -5,8 +5,8 @@
 
 #include "base/text.h"
 
-// The archive path is fetched into a buffer of this many characters.
-static constexpr size_t kArchivePathSize = 255;
+// The archive path is fetched into a buffer of this many bytes.
+static constexpr size_t kArchivePathSize = 3 * 260;  // UTF-8
 
 class CatalogSource {
 public:

@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include "base/messages.h"
+#include "base/wide_text_win32.h"
 
 Text LoadMessage(MessageId id) {
-    char buffer[256];
-    int length = LoadStringA(GetModuleHandleA(nullptr), id, buffer, sizeof buffer);
-    return Text(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    // With no room given, the call answers where the text lies in the image.
+    const wchar_t* text = nullptr;
+    int length = LoadStringW(GetModuleHandleA(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return Utf8FromWide(text, length > 0 ? static_cast<size_t>(length) : 0);
 }

@@ -1,4 +1,4 @@
-// Byte string in the system's ANSI code page. The launcher carries no C++
+// Byte string, UTF-8 wherever it holds text. The launcher carries no C++
 // runtime, so this small owning string stands in for std::string everywhere
 // in the core; it allocates through base/memory.h and never throws by itself.
 #pragma once

@@ -1,5 +1,7 @@
 #include "base/win32_seams.h"
 
+#include "base/wide_text_win32.h"
+
 // Zero until installed: initialised process-wide state would cost the stub a
 // file section of its own.
 Win32Seams gSeams;
@@ -15,8 +17,12 @@ static bool TokenIsElevated() {
     return elevation.TokenIsElevated != 0;
 }
 
+static int WINAPI ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    return MessageBoxW(owner, WideText(text).Data(), WideText(caption).Data(), type);
+}
+
 void InstallSystemSeams() {
-    gSeams.messageBox = MessageBoxA;
+    gSeams.messageBox = ShowMessageBox;
     gSeams.exitProcess = ExitProcess;
     gSeams.isElevated = TokenIsElevated;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 struct Win32Seams {
+    // Text and caption in UTF-8.
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
     void(WINAPI* exitProcess)(UINT exitCode);
     // Whether the process runs with administrator rights (elevated, or as

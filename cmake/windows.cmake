@@ -10,6 +10,7 @@ if(NOT SFX_NATIVE_DIR)
 endif()
 
 set(WIN32_SOURCES
+  base/wide_text_win32.cpp
   base/win32_seams.cpp
   base/messages_win32.cpp
   archive/catalog_file_win32.cpp
@@ -83,7 +84,7 @@ target_link_options(launcher PRIVATE
 target_link_libraries(launcher PRIVATE msvcrt kernel32 user32 gdi32 advapi32 gcc)
 # Linked again when the post-link step changes, so that its work reaches the
 # stub.
-set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME} LINK_DEPENDS ${SFX_NATIVE_DIR}/stamp-stub)
+set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME} LINK_DEPENDS "${SFX_NATIVE_DIR}/stamp-stub;${CMAKE_SOURCE_DIR}/cmake/launcher.ld")
 add_custom_command(TARGET launcher POST_BUILD COMMAND ${SFX_NATIVE_DIR}/stamp-stub $<TARGET_FILE:launcher>)
 
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
@@ -147,4 +148,8 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   add_test(NAME hostile_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_hostile.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/hostile)
+  # The same launcher in folders named in any script, under several code pages.
+  add_test(NAME unicode_runs
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_unicode.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/unicode)
 endif()

@@ -1,7 +1,9 @@
 #include "extract/archive_io.h"
 
+#include "archive/catalog_file.h"
 #include "archive/catalog_reader.h"
 #include "base/crc32.h"
+#include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "extract/extraction_state.h"
 #include "progress/progress_update.h"
@@ -11,15 +13,14 @@ ExtractionState gExtraction;
 void RequestCancel() { gExtraction.cancelRequested = true; }
 
 bool OpenArchive() {
-    gExtraction.archiveHandle = CreateFileA(gArchive.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    gExtraction.archiveHandle = OpenArchiveFile();
     if (gExtraction.archiveHandle != INVALID_HANDLE_VALUE) return true;
     // The system's own words for why the open failed follow the line break.
-    char reason[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, reason,
-                   sizeof reason, nullptr);
+    wchar_t reason[256];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
+                                  0, reason, 256, nullptr);
     Text text("Error opening archive file.\r\n");
-    text.Append(reason);
+    text.Append(Utf8FromWide(reason, length));
     HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), "Error", MB_ICONEXCLAMATION);
     return false;

@@ -2,6 +2,7 @@
 
 #include "base/in_out_error.h"
 #include "base/memory.h"
+#include "base/wide_text_win32.h"
 #include "extract/delete_list.h"
 #include "extract/extraction_state.h"
 #include "extract/safe_files.h"
@@ -44,8 +45,8 @@ DWORD DeleteWhatIsListed() {
 }  // namespace
 
 bool CreateDeleteList(const Text& path, int32_t entries) {
-    HANDLE list = CreateFileA(path.CStr(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE list = OpenPath(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (list == INVALID_HANDLE_VALUE) return false;
     gExtraction.deleteList = list;
     gExtraction.created = static_cast<FileIdentity*>(AllocateOrFail((entries > 0 ? entries : 1) * sizeof(FileIdentity)));

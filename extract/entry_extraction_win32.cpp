@@ -5,6 +5,7 @@
 #include "archive/entry_list.h"
 #include "archive/catalog_reader.h"
 #include "base/failure.h"
+#include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "format/dos_date_time.h"
 #include "extract/entry_extraction.h"
@@ -19,17 +20,19 @@
     RaiseFailure(FailureKind::Exception, Text("This is not a valid directory name"));
 }
 
+static DWORD Attributes(const Text& path) { return GetFileAttributesW(WideText(path).Data()); }
+
 bool IsDirectory(const Text& path) {
-    DWORD attributes = GetFileAttributesA(path.CStr());
+    DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsFile(const Text& path) {
-    DWORD attributes = GetFileAttributesA(path.CStr());
+    DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-static bool MakeDirectory(const Text& path) { return CreateDirectoryA(path.CStr(), nullptr) != 0; }
+static bool MakeDirectory(const Text& path) { return CreateDirectoryW(WideText(path).Data(), nullptr) != 0; }
 
 void CreateDirectoryPath(const Text& directory) {
     if (directory.Empty()) RaiseInvalidDirectory();
@@ -53,7 +56,7 @@ Text BuildTargetPath(const Text& destination, const Text& storedName, bool useDi
     for (size_t i = inside + 1; i < target.Length(); ++i) {
         if ((target[i] != '\\' && target[i] != '/') || target[i - 1] == '\\' || target[i - 1] == '/') continue;
         Text folder = target.Sub(0, i);
-        DWORD attributes = GetFileAttributesA(folder.CStr());
+        DWORD attributes = Attributes(folder);
         if (attributes == INVALID_FILE_ATTRIBUTES ? !MakeDirectory(folder)
                                                   : (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
                                                         FILE_ATTRIBUTE_DIRECTORY)
@@ -93,7 +96,7 @@ struct StopReason {
     const char* english;
     const char* german;
 };
-static const StopReason kDamagedFile = {"Damaged file", "Besch\344digte Datei"};
+static const StopReason kDamagedFile = {"Damaged file", "Besch\303\244digte Datei"};
 static const StopReason kUnwritableFile = {"Unwritable file", "Datei nicht schreibbar"};
 
 static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason& reason) {

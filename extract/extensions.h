@@ -17,8 +17,9 @@ struct Extensions {
     // Runs of setups without it get one when they can't share the
     // temporary folder safely.
     bool wantsOwnFolder;
-    // That folder once it exists, ending in a backslash; empty before.
-    char ownFolder[MAX_PATH];
+    // That folder once it exists, ending in a backslash, in UTF-8; empty
+    // before.
+    char ownFolder[3 * MAX_PATH];
 };
 extern Extensions gExtensions;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/memory.h"
+#include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/entry_extraction.h"
@@ -25,18 +26,19 @@ void ReadExtensions(const SetupSettings& settings) {
 }
 
 bool IsTemporaryFolder(const Text& folder) {
-    static const char* const kSystemFolders[] = {"ProgramFiles", "ProgramFiles(x86)", "USERPROFILE"};
+    static const wchar_t* const kSystemFolders[] = {L"ProgramFiles", L"ProgramFiles(x86)", L"USERPROFILE"};
     Text path = IncludeBackslash(folder);
+    WideText widePath(path);
     // The Windows folder, the system folder, then the variables' folders.
     for (int i = 0; i < 5; ++i) {
-        char answer[MAX_PATH + 1];
-        UINT length = i == 0   ? GetWindowsDirectoryA(answer, MAX_PATH)
-                      : i == 1 ? GetSystemDirectoryA(answer, MAX_PATH)
-                               : GetEnvironmentVariableA(kSystemFolders[i - 2], answer, MAX_PATH);
+        wchar_t answer[MAX_PATH + 1];
+        UINT length = i == 0   ? GetWindowsDirectoryW(answer, MAX_PATH)
+                      : i == 1 ? GetSystemDirectoryW(answer, MAX_PATH)
+                               : GetEnvironmentVariableW(kSystemFolders[i - 2], answer, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) continue;
         if (answer[length - 1] != '\\') answer[length++] = '\\';
         answer[length] = 0;
-        if (lstrcmpiA(answer, path.CStr()) == 0) return false;
+        if (lstrcmpiW(answer, widePath.Data()) == 0) return false;
     }
     return path.Length() > 3;
 }
@@ -67,7 +69,7 @@ PSECURITY_DESCRIPTOR OwnFolderSecurity() {
 Text MakeOwnFolder(const Text& parent) {
     char* folder = gExtensions.ownFolder;
     Text base = IncludeBackslash(parent);
-    if (base.Length() + 14 >= MAX_PATH) RaiseInvalidDirectory();
+    if (base.Length() + 14 >= sizeof gExtensions.ownFolder) RaiseInvalidDirectory();
     memcpy(folder, base.Data(), base.Length());
     char* name = folder + base.Length();
     SECURITY_ATTRIBUTES security = {sizeof security, OwnFolderSecurity(), FALSE};
@@ -80,7 +82,7 @@ Text MakeOwnFolder(const Text& parent) {
         memcpy(name, "sfx-", 4);
         for (int i = 4; i < 12; ++i, random <<= 4) name[i] = kHexDigits[random >> 28];
         name[12] = 0;
-        made = CreateDirectoryA(folder, &security) != 0;
+        made = CreateDirectoryW(WideText(folder).Data(), &security) != 0;
         if (!made && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
     if (!made) {
@@ -144,7 +146,7 @@ void RemoveOwnFolder() {
     size_t length = 0;
     if (path) {
         memcpy(path, L"\\\\?\\", 4 * sizeof(wchar_t));
-        int converted = MultiByteToWideChar(CP_ACP, 0, gExtensions.ownFolder, -1, path + 4, MAX_PATH);
+        int converted = MultiByteToWideChar(CP_UTF8, 0, gExtensions.ownFolder, -1, path + 4, kLongPathSize - 4);
         length = converted > 1 ? 4 + static_cast<size_t>(converted) - 1 : 0;
     }
     gExtensions.ownFolder[0] = 0;
@@ -163,7 +165,7 @@ void RemoveOwnFolder() {
 }
 
 Text LauncherArguments() {
-    const char* line = GetCommandLineA();
+    const wchar_t* line = GetCommandLineW();
     // The program's name: quoted up to the closing mark, or up to a blank.
     if (*line == '"') {
         ++line;
@@ -173,5 +175,5 @@ Text LauncherArguments() {
         while (*line && *line != ' ' && *line != '\t') ++line;
     }
     while (*line == ' ' || *line == '\t') ++line;
-    return Text(line);
+    return Utf8FromWide(line, static_cast<size_t>(lstrlenW(line)));
 }

@@ -3,6 +3,7 @@
 #include "archive/entry_list.h"
 #include "base/in_out_error.h"
 #include "base/memory.h"
+#include "base/wide_text_win32.h"
 #include "extract/archive_io.h"
 #include "format/setup_configuration.h"
 #include "extract/delete_list.h"
@@ -47,7 +48,7 @@ void CheckStoredNames(int32_t count, bool useDirs) {
 }
 
 // The program path, quoted when it names an extracted file and holds a
-// blank: CreateProcessA would otherwise try its shorter prefixes first (for
+// blank: CreateProcessW would otherwise try its shorter prefixes first (for
 // a temporary folder "C:\My Temp\", a "C:\My.exe"). An executable that
 // carries its own arguments names no file and stays as it is.
 Text ProgramCommand(const Text& destination, const Text& executable, const Text& parameters) {
@@ -110,7 +111,10 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     const int32_t configurationIndex = EntryCount() - 1;
     Text configuration;
     ExtractEntryToMemory(configurationIndex, destination, &configuration);
-    const SetupSettings settings = ReadSetupSettings(configuration);
+    SetupSettings settings = ReadSetupSettings(configuration);
+    // Stored in the system's code page, as the names are.
+    settings.executable = Utf8FromSystemCodePage(settings.executable);
+    settings.parameters = Utf8FromSystemCodePage(settings.parameters);
     const ExtractionOptions options = {settings.useDirs, settings.overWrite, settings.attributes, settings.fileDate};
     ReadChecksums(configuration, settings, configurationIndex);
     ReadExtensions(settings);

@@ -4,6 +4,7 @@
 
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
+#include "base/wide_text_win32.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool LiesAt(HANDLE file, const Text& path) {
         final[folder] != '\\')
         return false;
     Text below = path.Sub(gExtraction.folderTextLength);
-    int count = MultiByteToWideChar(CP_ACP, 0, below.Data(), static_cast<int>(below.Length()), expected, kFinalPathSize);
+    int count = MultiByteToWideChar(CP_UTF8, 0, below.Data(), static_cast<int>(below.Length()), expected, kFinalPathSize);
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         wchar_t c = expected[i] == '/' ? '\\' : expected[i];
@@ -49,8 +50,8 @@ bool Identify(HANDLE file, FileIdentity* identity, BY_HANDLE_FILE_INFORMATION* i
 void HoldExtractionFolder(const Text& folder) {
     // Listing access takes part in sharing, so that nothing can rename the
     // folder meanwhile; attribute access alone would not.
-    HANDLE handle = CreateFileA(folder.CStr(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        OpenPath(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     gExtraction.folderHandle = handle;
     gExtraction.folderFinalLength = handle == INVALID_HANDLE_VALUE ? 0 : FinalPath(handle, gExtraction.folderFinal);
     gExtraction.folderTextLength = folder.Length() + (folder.EndsWith('\\') ? 0 : 1);
@@ -67,8 +68,8 @@ void ReleaseExtractionFolder() {
 }
 
 HANDLE CreateFileInside(const Text& path, FileIdentity* identity) {
-    HANDLE file = CreateFileA(path.CStr(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenPath(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) return file;
     BY_HANDLE_FILE_INFORMATION info;
     if (LiesAt(file, path) && Identify(file, identity, &info) && info.nNumberOfLinks == 1) return file;
@@ -78,9 +79,9 @@ HANDLE CreateFileInside(const Text& path, FileIdentity* identity) {
 }
 
 bool DeleteFileInside(const Text& path, const FileIdentity* identity) {
-    HANDLE file = CreateFileA(path.CStr(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenPath(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) return false;
     FileIdentity found;
     BY_HANDLE_FILE_INFORMATION info;

@@ -22,12 +22,19 @@ bool NamesDevice(const char* component, size_t length) {
     size_t base = 0;
     while (base < length && component[base] != '.') ++base;
     while (base > 3 && component[base - 1] == ' ') --base;
+    // Windows takes the superscripts 1, 2 and 3 for digits too, which the
+    // builder's names hold as single bytes (B9, B2, B3) and the launcher's,
+    // in UTF-8, as two (C2 B9, C2 B2, C2 B3).
+    const char* digitAt = component + 3;
+    if (base == 5 && static_cast<uint8_t>(*digitAt) == 0xC2) {
+        ++digitAt;
+        --base;
+    }
     if (base != 3 && base != 4) return false;
     uint32_t letters = LowercaseLetters(component);
     if (letters == LowercaseLetters("com") || letters == LowercaseLetters("lpt")) {
         if (base != 4) return false;
-        // Windows takes the superscripts 1, 2 and 3 for digits there too.
-        unsigned digit = static_cast<uint8_t>(component[3]);
+        unsigned digit = static_cast<uint8_t>(*digitAt);
         return digit - '1' < 9 || digit == 0xB9 || (digit | 1) == 0xB3;
     }
     return base == 3 && (letters == LowercaseLetters("con") || letters == LowercaseLetters("prn") ||

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "base/wide_text_win32.h"
 #include "extract/extensions.h"
 #include "format/target_path.h"
 #include "launcher/directory_macros.h"
@@ -7,31 +8,27 @@
 namespace {
 
 // A query that fails or does not fit the buffer gives the empty text.
-Text Answer(char* buffer, UINT length) { return length > 0 && length < MAX_PATH ? Text(buffer, length) : Text(); }
+Text Answer(const wchar_t* buffer, UINT length) { return Utf8FromWide(buffer, length < MAX_PATH ? length : 0); }
+
+Text SystemFolder(UINT(WINAPI* query)(LPWSTR buffer, UINT size)) {
+    wchar_t buffer[MAX_PATH];
+    return IncludeBackslash(Answer(buffer, query(buffer, MAX_PATH)));
+}
 
 }  // namespace
 
-Text AppDir() {
-    char buffer[MAX_PATH];
-    return DirectoryPart(Answer(buffer, GetModuleFileNameA(GetModuleHandleA(nullptr), buffer, MAX_PATH)));
-}
+Text AppDir() { return DirectoryPart(ExecutablePath()); }
 
-Text WindowsDir() {
-    char buffer[MAX_PATH];
-    return IncludeBackslash(Answer(buffer, GetWindowsDirectoryA(buffer, MAX_PATH)));
-}
+Text WindowsDir() { return SystemFolder(GetWindowsDirectoryW); }
 
-Text SystemDir() {
-    char buffer[MAX_PATH];
-    return IncludeBackslash(Answer(buffer, GetSystemDirectoryA(buffer, MAX_PATH)));
-}
+Text SystemDir() { return SystemFolder(GetSystemDirectoryW); }
 
 // In a setup with a folder of its own, that folder: where its files are,
 // as the temporary folder is for other setups.
 Text TempDir() {
     if (gExtensions.ownFolder[0]) return Text(gExtensions.ownFolder);
-    char buffer[MAX_PATH];
-    return Answer(buffer, GetTempPathA(MAX_PATH, buffer));
+    wchar_t buffer[MAX_PATH];
+    return Answer(buffer, GetTempPathW(MAX_PATH, buffer));
 }
 
 Text ExpandMacros(const Text& text) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/messages.h"
+#include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/extensions.h"
@@ -23,10 +24,7 @@ Text FormatFailureReport(FailureKind kind, const Text& moduleName, const void* a
 }
 
 void ShowFailureReport(FailureKind kind, const void* address, const Text& message) {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    Text moduleName = FileNamePart(Text(path, length < sizeof path ? length : 0));
-    Text text = FormatFailureReport(kind, moduleName, address, message);
+    Text text = FormatFailureReport(kind, FileNamePart(ExecutablePath()), address, message);
     HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), LoadMessage(kMsgFailureCaption).CStr(),
                       MB_OK | MB_ICONHAND | MB_TASKMODAL);

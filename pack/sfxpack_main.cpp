@@ -650,7 +650,7 @@ int main(int argc, char** argv) {
             return 1;
         } catch (const Failure& failure) {
             fprintf(stderr, "sfxpack %s: %s: %s\n", command.name, FailureKindName(failure.kind),
-                    ShownName(std::string(failure.message.Data(), failure.message.Length())).c_str());
+                    Printable(std::string(failure.message.Data(), failure.message.Length())).c_str());
             return 1;
         }
     }

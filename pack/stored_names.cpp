@@ -49,14 +49,16 @@ std::string Windows1252ToUtf8(const std::string& ansi) {
 
 std::string Printable(const std::string& utf8) {
     std::string shown;
-    for (char c : utf8) {
-        uint8_t byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t start = i;
+        uint32_t code;
+        if (NextCodePoint(utf8, &i, &code) && code >= 0x20 && (code < 0x7F || code >= 0xA0)) {
+            shown.append(utf8, start, i - start);
             continue;
         }
+        i = start + 1;
         char escaped[8];
-        snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<uint8_t>(utf8[start]));
         shown += escaped;
     }
     return shown;

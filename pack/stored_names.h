@@ -8,8 +8,9 @@
 bool Utf8ToWindows1252(const std::string& utf8, std::string* ansi);
 std::string Windows1252ToUtf8(const std::string& ansi);
 
-// Text for a terminal: control bytes (below 32, and 127) as \xNN, so that a
-// name can't move the cursor, ring or retitle the window.
+// Text for a terminal: control characters (below 32, 127 and the C1 range)
+// and bytes that are not UTF-8 as \xNN, so that a name can't move the
+// cursor, ring or retitle the window, nor break the terminal's decoding.
 std::string Printable(const std::string& utf8);
 // A stored name or a text of the launcher, in the terminal's UTF-8.
 std::string ShownName(const std::string& ansi);

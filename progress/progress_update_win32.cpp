@@ -1,6 +1,6 @@
 #include "progress/progress_update.h"
 
-#include "archive/number_text.h"
+#include "base/wide_text_win32.h"
 #include "progress/progress_math.h"
 
 ProgressState gProgress;
@@ -12,7 +12,8 @@ void StartProgressRun(HWND dialog) {
 
 bool TextTooWide(HDC dc, int width, const Text& text) {
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text.CStr(), static_cast<int>(text.Length()), &size);
+    WideText wide(text);
+    GetTextExtentPoint32W(dc, wide.Data(), wide.Length(), &size);
     return width < size.cx;
 }
 
@@ -59,13 +60,13 @@ void ShowProgress(const Text& targetPath, int32_t runBytesRead, int32_t runCompr
         InvalidateRect(gProgress.dialog, nullptr, TRUE);
         gProgress.firstUpdate = false;
     }
-    Text fitted = FitToFileNameLine(targetPath);
-    char shown[260];
-    GetDlgItemTextA(gProgress.dialog, kFileNameLine, shown, sizeof shown);
-    if (lstrcmpiA(shown, fitted.CStr()) != 0) SetDlgItemTextA(gProgress.dialog, kFileNameLine, fitted.CStr());
+    WideText fitted(FitToFileNameLine(targetPath));
+    wchar_t shown[260];
+    GetDlgItemTextW(gProgress.dialog, kFileNameLine, shown, 260);
+    if (lstrcmpiW(shown, fitted.Data()) != 0) SetDlgItemTextW(gProgress.dialog, kFileNameLine, fitted.Data());
 
     int32_t percent = ProgressPercentage(runBytesRead, runCompressedTotal);
     int32_t showing = static_cast<int32_t>(GetDlgItemInt(gProgress.dialog, kProgressBar, nullptr, TRUE));
-    if (percent != showing) SetDlgItemTextA(gProgress.dialog, kProgressBar, IntegerToText(percent).CStr());
+    if (percent != showing) SetDlgItemInt(gProgress.dialog, kProgressBar, static_cast<UINT>(percent), TRUE);
     PumpMessages();
 }

@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
   wine64 xvfb xauth xdotool imagemagick x11-utils x11-apps
   osslsigncode openssl perl gzip zlib1g-dev time
+  locales-all  # Wine takes its code page from the locale it starts in
 )
 
 missing=()

@@ -61,7 +61,7 @@ TEST(TextToInteger, RaisesConvertErrorNamingTheText) {
         FAIL() << "no failure raised";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind, FailureKind::EConvertError);
-        EXPECT_EQ(failure.message, "'000047616 ' ist kein g\374ltiger Integerwert");
+        EXPECT_EQ(failure.message, "'000047616 ' ist kein g\303\274ltiger Integerwert");
     }
 }
 
@@ -164,7 +164,7 @@ TEST(TextToReal, RaisesConvertErrorNamingTheText) {
         FAIL() << "no failure raised";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind, FailureKind::EConvertError);
-        EXPECT_EQ(failure.message, "'abc' ist kein g\374ltiger Gleitkommawert");
+        EXPECT_EQ(failure.message, "'abc' ist kein g\303\274ltiger Gleitkommawert");
     }
 }
 

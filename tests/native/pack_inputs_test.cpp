@@ -171,6 +171,9 @@ TEST(ShownName, ControlBytesEscapedAndWindows1252Converted) {
         {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShownName(c.ansi), c.shown) << c.shown;
+    // Texts that mix UTF-8 with bytes from an archive, as a failure's message
+    // may: the UTF-8 shows, the stray bytes are escaped.
+    EXPECT_EQ(Printable("g\xC3\xBCltig \xFC \xC2\x9B[2J \xE2\x82"), "g\xC3\xBCltig \\xFC \\xC2\\x9B[2J \\xE2\\x82");
     EXPECT_TRUE(HoldsControlBytes("a\tb"));
     EXPECT_FALSE(HoldsControlBytes("\xE9t\xE9"));
 }

@@ -86,6 +86,13 @@ TEST(TargetPath, WritableParts) {
         {"sub\\nul2\\a.txt", true},
         {"nul \\x", false},
         {"COM\xB2", false},
+        // The same superscripts in UTF-8, as the launcher holds names.
+        {"COM\xC2\xB9", false},
+        {"lpt\xC2\xB3.txt", false},
+        {"sub\\Com\xC2\xB2 .log", false},
+        {"COM\xC2\xB4", true},
+        {"COM\xC3\xB9", true},
+        {"NUL\xC2\xB9", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWritableRelativePart(Text(c.part.data(), c.part.size())), c.writable) << c.part;

@@ -76,7 +76,7 @@ TEST_F(CatalogFileTest, OffsetTextThatIsNoIntegerEndsInTheFailureReport) {
     EXPECT_EQ(report.caption, "Anwendungsfehler");
     EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONHAND | MB_TASKMODAL));
     EXPECT_EQ(report.text.rfind("Exception EConvertError im Modul win32_tests.exe bei ", 0), 0u) << report.text;
-    EXPECT_NE(report.text.find(".\n'000047616 ' ist kein g\374ltiger Integerwert."), std::string::npos)
+    EXPECT_NE(report.text.find(".\n'000047616 ' ist kein g\303\274ltiger Integerwert."), std::string::npos)
         << report.text;
 }
 

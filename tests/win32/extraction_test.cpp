@@ -321,7 +321,7 @@ TEST_F(ExtractionTest, DamagedContentStopsTheRun) {
         const ShownBox& box = seams_.Boxes().back();
         EXPECT_EQ(box.caption, "Setup stopped");
         EXPECT_EQ(box.text.rfind(Out("sub\\b.txt") + "\r\n\r\nDamaged file: the setup will not run.", 0), 0u) << box.text;
-        EXPECT_NE(box.text.find("Besch\344digte Datei"), std::string::npos);
+        EXPECT_NE(box.text.find("Besch\303\244digte Datei"), std::string::npos);
         EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{}) << "the first file and the damaged one are gone";
     }
 

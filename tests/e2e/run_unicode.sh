@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The launcher on the PCs of customers whose user names (and so whose
+# downloads and temporary folders) hold letters of any script: the setup is
+# placed in, and the temporary folder set to, folders named in Polish,
+# Greek, Cyrillic and Japanese letters, under three system code pages. Wine
+# takes its code page from the locale it starts in.
+# Usage: run_unicode.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
+set -u
+sfxpack=$1 launcher=$2 recorder=$3 out=$4
+source "$(dirname "$0")/e2e_common.sh"
+
+payload="$out/payload"
+mkdir -p "$payload/sub"
+cp "$recorder" "$payload/setup.exe"
+echo "data" >"$payload/sub/data.txt"
+printf 'caf\xc3\xa9' >"$payload/Café.txt"
+build -o "$out/own.exe" --run setup.exe --args "/tree /codepage <TD> <AD>" "$payload"
+build -o "$out/shared.exe" --shared-temp --run setup.exe --args "/tree /codepage <TD> <AD>" "$payload"
+# A program and arguments whose letters the packager's code page holds.
+mkdir -p "$out/named"
+cp "$recorder" "$out/named/Café.exe"
+build -o "$out/named.exe" --run Café.exe --args "/codepage Crème brûlée" "$out/named"
+
+drive_c=${marker_root%/}
+saved_temp=$(reg_value TEMP)
+trap 'set_temp "$saved_temp"' EXIT
+
+# Everything on drive C: that changed since the marker, but the folders the
+# run may use; one path per line.
+changed_elsewhere() {  # marker, allowed folder...
+  local marker=$1; shift
+  local prune=()
+  for allowed in "$@"; do prune+=(-path "$allowed" -prune -o); done
+  find "$drive_c" "${prune[@]}" -newer "$marker" -print | grep -v -x -F -e "$drive_c" -e "$drive_c/Temp"
+}
+
+# One run: the setup copied into C:\<folder>\, TEMP and TMP set to
+# C:\Temp\<folder>, then what the recorder saw and what is left.
+run_in() {  # locale, code page, folder, setup
+  local locale=$1 codepage=$2 folder=$3 setup=$4
+  local what="$setup in C:\\$folder, code page $codepage"
+  rm -rf "${drive_c:?}/$folder" "$drive_c/Temp/$folder" "$result_unix"
+  mkdir -p "$drive_c/$folder" "$drive_c/Temp/$folder"
+  cp "$out/$setup" "$drive_c/$folder/Setup.exe"
+  LANG=$locale LC_ALL=$locale set_temp "C:\\Temp\\$folder"
+  touch "$out/marker"
+  LANG=$locale LC_ALL=$locale start_launcher "C:\\$folder\\Setup.exe"
+  wait_launcher; code=$?
+  check "$what: exit 0 (got $code)" test "$code" -eq 0
+  check "$what: the program ran under code page $codepage" grep -qxF "codepage=$codepage" "$result_unix"
+  local temp_folder="C:\\Temp\\$folder\\"
+  local here
+  here=$(sed -n 's/^here=//p' "$result_unix" 2>/dev/null)
+  if [ "$setup" = shared.exe ]; then
+    check "$what: the files were in the temporary folder" test "$here" = "$temp_folder"
+  else
+    check "$what: the files were in a folder of its own inside it ($here)" \
+      bash -c "[[ '$here' == '${temp_folder}'sfx-????????'\\' ]]"
+  fi
+  check "$what: <TD> and <AD> name the real folders" \
+    grep -qxF "command=${here}setup.exe /tree /codepage $here C:\\$folder\\" "$result_unix"
+  check "$what: every file was there" \
+    bash -c "grep -q '^tree=sub\\\\data.txt 5 ' '$result_unix' && grep -q '^tree=setup.exe ' '$result_unix'"
+  if [ "$codepage" = 1252 ]; then
+    check "$what: a stored Windows-1252 name lands as itself" grep -q "^tree=Café.txt 5 " "$result_unix"
+  fi
+  # Folders that a shared temporary folder got stay, as they always have.
+  check "$what: nothing left in the temporary folder" test -z "$(find "$drive_c/Temp/$folder" -mindepth 1 \( -type f -o -name 'sfx-*' \))"
+  local elsewhere
+  elsewhere=$(changed_elsewhere "$out/marker" "$drive_c/Temp/$folder")
+  check "$what: nothing written anywhere else${elsewhere:+: $elsewhere}" test -z "$elsewhere"
+  rm -rf "${drive_c:?}/$folder" "$drive_c/Temp/$folder"
+}
+
+for setting in en_US.UTF-8:1252 ja_JP.UTF-8:932 ru_RU.UTF-8:1251; do
+  locale=${setting%:*} codepage=${setting#*:}
+  for folder in Łódź Ελληνικά Кириллица 日本語; do
+    run_in "$locale" "$codepage" "$folder" own.exe
+  done
+  run_in "$locale" "$codepage" "Łódź" shared.exe
+done
+
+# A program named in the code page's letters, with such arguments.
+set_temp "$saved_temp"
+rm -f "$result_unix"
+LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 start_launcher named.exe
+wait_launcher; code=$?
+check "Café.exe: exit 0 (got $code)" test "$code" -eq 0
+check "Café.exe ran with its arguments" grep -q '^command=.*\\Café\.exe /codepage Crème brûlée$' "$result_unix"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
