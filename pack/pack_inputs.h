@@ -35,9 +35,9 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 // no temporary folder leaves room for.
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
-// The launcher writes below the temporary folder with Windows' ANSI
-// functions, which take a file's path of at most 259 characters and a
-// folder's of at most 247. `characters` is the longest temporary folder
+// The launcher writes below the temporary folder with Windows' file
+// functions, which without the long-path prefix take a file's path of at
+// most 259 characters and a folder's of at most 247. `characters` is the longest temporary folder
 // (with its closing backslash) in which every file can still be written;
 // `tightest` is the file that sets it (none without inputs).
 struct PathRoom {
