@@ -61,20 +61,23 @@ Text FormatEntryLine(const CatalogEntry& entry) {
     return line;
 }
 
+size_t EntryNameEnd(const Text& line) {
+    const int numberFields = kFieldOffset - kFieldName;
+    size_t nameEnd = line.Length();
+    int tabs = 0;
+    while (tabs < numberFields && nameEnd > 0) tabs += line[--nameEnd] == '\t';
+    return tabs == numberFields ? nameEnd : kNotFound;
+}
+
 CatalogEntry ParseEntryLine(const Text& line) {
     // The five number fields are the last five: a tab inside the stored name
     // stays in the name, where the path rules refuse it, instead of shifting
     // its text into the numbers.
-    const int numberFields = kFieldOffset - kFieldName;
-    size_t nameEnd = line.Length();
-    int tabs = 0;
-    while (tabs < numberFields && nameEnd > 0) {
-        if (line[--nameEnd] == '\t') ++tabs;
-    }
+    size_t nameEnd = EntryNameEnd(line);
     // A line with fewer fields has no name; its first field fails as a number.
     CatalogEntry entry;
     size_t at = 0;
-    if (tabs == numberFields) {
+    if (nameEnd != kNotFound) {
         entry.name = line.Sub(0, nameEnd);
         at = nameEnd + 1;
     }

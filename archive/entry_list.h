@@ -40,5 +40,8 @@ struct CatalogEntry {
 };
 
 Text FormatEntryLine(const CatalogEntry& entry);
+// Where the name ends: at the tab before the last five fields; kNotFound in
+// a line with fewer tabs.
+size_t EntryNameEnd(const Text& line);
 // Converts every field back; a field that is not a number raises EConvertError.
 CatalogEntry ParseEntryLine(const Text& line);

@@ -25,6 +25,11 @@ HANDLE OpenPath(const Text& path, DWORD access, DWORD share, DWORD disposition, 
     return CreateFileW(WideText(path).Data(), access, share, nullptr, disposition, flags, nullptr);
 }
 
+bool IsUtf8(const Text& text) {
+    return text.Empty() ||
+           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.Data(), static_cast<int>(text.Length()), nullptr, 0);
+}
+
 Text ExecutablePath() {
     wchar_t path[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

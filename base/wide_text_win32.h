@@ -28,6 +28,8 @@ private:
 Text Utf8FromWide(const wchar_t* wide, size_t length);
 // CreateFileW on a UTF-8 path, without security attributes or template.
 HANDLE OpenPath(const Text& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
+// Whether the text is well-formed UTF-8.
+bool IsUtf8(const Text& text);
 // The program's own file, or the empty text when its path is too long.
 Text ExecutablePath();
 // The UTF-8 form of bytes in the system's code page: what a setup's stored

@@ -54,6 +54,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # frame of a page or more needs: -Wstack-usage makes such a frame an error.
   list(APPEND LAUNCHER_COMPILE_OPTIONS -mno-accumulate-outgoing-args -mno-stack-arg-probe
        -mpreferred-stack-boundary=2 -fomit-frame-pointer -Wstack-usage=4000)
+  # Frames kept small: a function with path buffers is not inlined into
+  # one that would then address all its locals with 32-bit offsets, and a
+  # function called once stays out of line where inlining would grow its
+  # caller's frame (together 544 bytes less code).
+  list(APPEND LAUNCHER_COMPILE_OPTIONS -fconserve-stack -fno-inline-functions-called-once)
 endif()
 # The stub is compiled as one translation unit that is the whole program:
 # every function but the entry point is the program's own, so the compiler

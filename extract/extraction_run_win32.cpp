@@ -11,6 +11,7 @@
 #include "extract/extensions.h"
 #include "extract/extraction_state.h"
 #include "extract/safe_files.h"
+#include "format/real_names.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
 #include "progress/progress_update.h"
@@ -36,6 +37,20 @@ void ReadChecksums(const Text& configuration, const SetupSettings& settings, int
     if (count <= 0 || !settings.hasChecksums) return;
     gExtraction.checksums = static_cast<uint64_t*>(AllocateOrFail(static_cast<size_t>(count) * sizeof(uint64_t)));
     ReadEntryChecksums(configuration, gExtraction.checksums, count);
+}
+
+// Each entry that the builder's section gives a real name takes it, once it
+// is known to land in the folder its stand-in names; one that is malformed
+// or lands elsewhere stops the run as a name that leaves the folder does.
+void UseRealNames(const Text& configuration, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Text real;
+        if (!ReadRealText(configuration, RealNameKey(i + 1).CStr(), &real)) continue;
+        Text& line = gEntries.storage[i].line;
+        size_t nameEnd = EntryNameEnd(line);
+        if (!IsUtf8(real) || !StandInAgrees(line.Sub(0, nameEnd), real)) RaiseInvalidDirectory();
+        line = real + line.Sub(nameEnd);
+    }
 }
 
 // Every name is checked before the first file is written, so that a hostile
@@ -112,15 +127,19 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     Text configuration;
     ExtractEntryToMemory(configurationIndex, destination, &configuration);
     SetupSettings settings = ReadSetupSettings(configuration);
-    // Stored in the system's code page, as the names are.
-    settings.executable = Utf8FromSystemCodePage(settings.executable);
-    settings.parameters = Utf8FromSystemCodePage(settings.parameters);
+    // Stored in the system's code page, as the names are, unless the
+    // builder's section holds them in any script.
+    settings.executable =
+        settings.realExecutable.Empty() ? Utf8FromSystemCodePage(settings.executable) : settings.realExecutable;
+    settings.parameters =
+        settings.realParameters.Empty() ? Utf8FromSystemCodePage(settings.parameters) : settings.realParameters;
     const ExtractionOptions options = {settings.useDirs, settings.overWrite, settings.attributes, settings.fileDate};
     ReadChecksums(configuration, settings, configurationIndex);
     ReadExtensions(settings);
 
     Text folder;
     if (!gExtraction.cancelRequested) {
+        UseRealNames(configuration, configurationIndex);
         CheckStoredNames(configurationIndex, options.useDirs);
         folder = ExtractionFolder(destination, configurationIndex);
         HoldExtractionFolder(folder);

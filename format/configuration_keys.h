@@ -25,3 +25,11 @@ inline constexpr char kKeyCrcPrefix[] = "CRC";
 inline constexpr char kKeyExitCode[] = "ExitCode";
 inline constexpr char kKeyOwnFolder[] = "OwnFolder";
 inline constexpr char kKeyPassArguments[] = "PassArguments";
+
+// Names and texts in any script, in the builder's section (see
+// format/real_names.h): "Name<n>" the real name of the n-th entry, whose
+// catalog name is an ASCII stand-in; "Run" and "Args" the real program and
+// parameters, where "Executable" and "Parameters" hold stand-ins.
+inline constexpr char kKeyNamePrefix[] = "Name";
+inline constexpr char kKeyRun[] = "Run";
+inline constexpr char kKeyArgs[] = "Args";

@@ -22,7 +22,7 @@ bool NameMatches(const char* p, size_t length, const char* name) {
 
 }  // namespace
 
-ProfileView FindProfileValue(const Text& profile, const char* section, const char* key) {
+ProfileView FindRawProfileValue(const Text& profile, const char* section, const char* key) {
     const char* p = profile.Data();
     size_t end = profile.Length(), start = 0;
     // A file that starts with the UTF-8 byte-order mark is read after it.
@@ -53,9 +53,15 @@ ProfileView FindProfileValue(const Text& profile, const char* section, const cha
         if (!NameMatches(p + first, nameEnd - first, key)) continue;
         size_t valueEnd = value;
         while (valueEnd < last && p[valueEnd]) ++valueEnd;
-        return ReceivedValue(p + value, valueEnd - value);
+        TrimBlanks(p, &value, &valueEnd);
+        return {p + value, valueEnd - value};
     }
     return {p, 0};
+}
+
+ProfileView FindProfileValue(const Text& profile, const char* section, const char* key) {
+    ProfileView raw = FindRawProfileValue(profile, section, key);
+    return ReceivedValue(raw.bytes, raw.length);
 }
 
 ProfileView ReceivedValue(const char* p, size_t length) {

@@ -36,6 +36,10 @@ struct ProfileView {
     size_t length;
 };
 ProfileView FindProfileValue(const Text& profile, const char* section, const char* key);
+// The same before the reader's rules for values: the text after "=" up to
+// the line's end or a NUL, blanks around it dropped, of any length. For the
+// builder's own values, which no system reader has to read.
+ProfileView FindRawProfileValue(const Text& profile, const char* section, const char* key);
 
 // What the reader hands out for the text after "=": one pair of quotation
 // marks (" or ') that encloses the whole value is removed, and at most 259

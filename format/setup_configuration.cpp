@@ -3,6 +3,7 @@
 #include "archive/number_text.h"
 #include "format/configuration_keys.h"
 #include "format/profile.h"
+#include "format/real_names.h"
 
 SetupSettings ReadSetupSettings(const Text& profile) {
     SetupSettings s;
@@ -16,6 +17,8 @@ SetupSettings ReadSetupSettings(const Text& profile) {
     s.ownFolder = ProfileSwitch(profile, kBuilderSection, kKeyOwnFolder, false);
     s.passArguments = ProfileSwitch(profile, kBuilderSection, kKeyPassArguments, false);
     s.hasChecksums = FindProfileValue(profile, kBuilderSection, kKeyChecksums).length != 0;
+    ReadRealText(profile, kKeyRun, &s.realExecutable);
+    ReadRealText(profile, kKeyArgs, &s.realParameters);
     return s;
 }
 

@@ -10,6 +10,9 @@ struct SetupSettings {
     // "VOLQ Configuration": the program, relative to the extraction folder,
     // and its parameters; the four options, off only for "0".
     Text executable, parameters;
+    // The builder's "Run" and "Args", in UTF-8: the real program and
+    // parameters where the two above hold stand-ins; empty without them.
+    Text realExecutable, realParameters;
     bool useDirs, overWrite, attributes, fileDate;
     // The builder's section: each switch on unless empty, missing or "0".
     bool exitCode, ownFolder, passArguments;

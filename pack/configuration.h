@@ -24,6 +24,12 @@ struct SetupConfiguration {
     bool exitCode = false;       // end with the setup program's exit code
     bool ownFolder = false;      // extract into a new folder, removed whole
     bool passArguments = false;  // pass the launcher's arguments on
+    // Names and texts in any script (format/real_names.h), in UTF-8: the
+    // real name of each entry whose catalog name is a stand-in, in catalog
+    // order ("" where the catalog's name is the real one), and the real
+    // program and parameters where the two above hold stand-ins.
+    std::vector<std::string> realNames;
+    std::string realExecutable, realParameters;
 };
 
 // The stored name of the configuration entry, always the catalog's last.
@@ -38,7 +44,8 @@ std::string ValueProblem(const std::string& ansi);
 std::string WrittenValue(const std::string& ansi);
 
 std::string WriteConfiguration(const SetupConfiguration& configuration);
-// Reads it back by the launcher's own rules (format/setup_configuration.h):
+// Reads it back by the launcher's own rules (real names as they are
+// written, whether or not they are UTF-8) (format/setup_configuration.h):
 // section and keys without regard to case, the first section of a name and
 // the first line of a key, values as ReceivedValue gives them, missing keys
 // empty, an option off only for "0". With checksums, `checkedEntries` of

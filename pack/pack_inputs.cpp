@@ -12,6 +12,7 @@
 #include "extract/delete_list.h"
 #include "pack/file_io.h"
 #include "pack/stored_names.h"
+#include "pack/utf8.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ public:
         if (!problems_.empty()) throw InputProblems(problems_);
         std::sort(inputs_.begin(), inputs_.end(),
                   [](const PackInput& a, const PackInput& b) { return a.stored < b.stored; });
+        std::vector<std::string> names;
+        for (const PackInput& input : inputs_) names.push_back(input.stored);
+        std::vector<std::string> standIns = StandInNames(names);
+        for (size_t i = 0; i < inputs_.size(); ++i) inputs_[i].standIn = standIns[i];
         return std::move(inputs_);
     }
 
@@ -110,18 +115,6 @@ private:
 
 InputProblems::InputProblems(const std::vector<std::string>& problems) : std::runtime_error(Joined(problems)) {}
 
-std::string FoldCase(const std::string& ansi) {
-    std::string folded = ansi;
-    for (char& c : folded) {
-        uint8_t byte = static_cast<uint8_t>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) byte -= 0x20;
-        else if (byte == 0x9A || byte == 0x9C || byte == 0x9E) byte -= 0x10;  // š œ ž
-        else if (byte == 0xFF) byte = 0x9F;                                  // ÿ
-        c = static_cast<char>(byte);
-    }
-    return folded;
-}
-
 std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output) {
     Collector collector(output);
     for (const std::string& path : paths) {
@@ -149,12 +142,13 @@ static size_t RoomFor(const std::string& part) {
     // An own folder adds "sfx-", eight hexadecimal digits and a backslash;
     // a run takes one also when the setup does not ask for it (another run
     // using the temporary folder).
+    // Windows counts UTF-16 characters.
     const size_t ownFolder = 13;
-    size_t needed = part.size() + ownFolder;
+    size_t needed = Utf8ToUtf16(part).size() + ownFolder;
     size_t room = needed > kLongestFilePath ? 0 : kLongestFilePath - needed;
     size_t folder = part.rfind('\\');
     if (folder != std::string::npos) {
-        needed = folder + ownFolder;
+        needed = Utf8ToUtf16(part.substr(0, folder)).size() + ownFolder;
         room = std::min(room, needed > kLongestFolderPath ? 0 : kLongestFolderPath - needed);
     }
     return room;
@@ -169,6 +163,37 @@ PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const Setu
     return room;
 }
 
+static bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+// The program as it lands, for comparing with where files land.
+static std::string ProgramPart(const std::string& executable) {
+    std::string program = executable;
+    std::replace(program.begin(), program.end(), '/', '\\');
+    program.erase(0, program.find_first_not_of('\\'));
+    return program;
+}
+
+void UseStandIns(const std::vector<PackInput>& inputs, SetupConfiguration* c) {
+    c->realNames.clear();
+    for (const PackInput& input : inputs) c->realNames.push_back(input.standIn == input.stored ? "" : input.stored);
+    if (!IsAscii(c->executable)) {
+        std::string program = FoldCase(ProgramPart(c->executable));
+        for (const PackInput& input : inputs) {
+            if (FoldCase(LandingPart(input, *c)) != program) continue;
+            c->realExecutable = c->executable;
+            c->executable = c->useDirs ? input.standIn : input.standIn.substr(input.standIn.rfind('\\') + 1);
+            break;
+        }
+    }
+    if (!IsAscii(c->parameters)) {
+        c->realParameters = c->parameters;
+        std::string ansi;
+        c->parameters = Utf8ToWindows1252(c->parameters, &ansi) ? ansi : StandInText(c->parameters);
+    }
+}
+
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
     std::vector<std::string> problems;
     // Where each file lands below the extraction folder, as Windows compares.
@@ -178,8 +203,7 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
         std::string folded = FoldCase(part);
         auto [first, fresh] = landing.emplace(folded, &input);
         if (!fresh) {
-            problems.push_back(first->second->source + " and " + input.source + " both land as " +
-                               Windows1252ToUtf8(part) +
+            problems.push_back(first->second->source + " and " + input.source + " both land as " + part +
                                (configuration.useDirs ? " (Windows ignores case)" : " (--flat puts every file in one folder)"));
         }
         for (const char* reserved : {kConfigurationName, kDeleteListName}) {
@@ -187,15 +211,13 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
                 problems.push_back(input.source + ": the launcher needs the name " + reserved + " for its own file");
         }
         if (RoomFor(part) < kShortestTemporaryFolder)
-            problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" +
-                               Windows1252ToUtf8(part) + "; a file's path holds at most 259 characters, a folder's 247)");
+            problems.push_back(input.source + ": too long a path for Windows below any temporary folder (" + part +
+                               "; a file's path holds at most 259 characters, a folder's 247)");
     }
     if (!configuration.executable.empty()) {
-        std::string program = configuration.executable;
-        std::replace(program.begin(), program.end(), '/', '\\');
-        program.erase(0, program.find_first_not_of('\\'));
+        std::string program = ProgramPart(configuration.executable);
         if (!landing.count(FoldCase(program))) {
-            std::string shown = Windows1252ToUtf8(configuration.executable);
+            const std::string& shown = configuration.executable;
             size_t blank = program.find(' ');
             bool hasArguments = blank != std::string::npos && landing.count(FoldCase(program.substr(0, blank)));
             problems.push_back("the program to run, " + shown + ", is not among the packed files" +

@@ -11,7 +11,8 @@
 
 struct PackInput {
     std::string source;  // path on this machine
-    std::string stored;  // stored name, Windows-1252, backslashes
+    std::string stored;   // stored name, UTF-8, backslashes
+    std::string standIn;  // the catalog's name for it: the stored name when that is ASCII
     int64_t size = 0;
     int64_t modified = 0;  // seconds since 1970, UTC
     bool readOnly = false;
@@ -35,6 +36,13 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 // no temporary folder leaves room for.
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
+// Gives the configuration what launchers that read only the catalog's kind
+// of text need: the real name of every input whose catalog name is a
+// stand-in, and for a program and parameters beyond ASCII, their stand-ins
+// (the program's catalog name; the parameters in Windows-1252 where it holds
+// them), keeping the real ones beside. After CheckInputs.
+void UseStandIns(const std::vector<PackInput>& inputs, SetupConfiguration* configuration);
+
 // The launcher writes below the temporary folder with Windows' file
 // functions, which without the long-path prefix take a file's path of at
 // most 259 characters and a folder's of at most 247. `characters` is the longest temporary folder
@@ -46,5 +54,3 @@ struct PathRoom {
 };
 PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
-// A Windows-1252 name as Windows compares names: without regard to case.
-std::string FoldCase(const std::string& ansi);

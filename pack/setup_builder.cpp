@@ -152,7 +152,7 @@ uint64_t BuildSetup(std::vector<uint8_t> stub, const std::vector<PackInput>& inp
             return got;
         };
         if (options.progress) options.progress(done, total, input.source);
-        uint32_t crc = packer.Pack(input.stored, static_cast<uint64_t>(input.size), read,
+        uint32_t crc = packer.Pack(input.standIn, static_cast<uint64_t>(input.size), read,
                                    kArchiveBit | (input.readOnly ? kReadOnlyBit : 0), dateOf(input.modified));
         uint8_t more;
         if (file.Read(&more, 1) != 0) throw Changed(input);

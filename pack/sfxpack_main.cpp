@@ -22,6 +22,7 @@
 #include "pack/setup_file.h"
 #include "pack/stored_names.h"
 #include "pack/stream_codec.h"
+#include "pack/utf8.h"
 #include "format/dos_date_time.h"
 #include "format/target_path.h"
 
@@ -327,12 +328,9 @@ int Build(int argc, char** argv) {
     if (build.output.empty()) throw UsageError("no output: give -o SETUP.exe");
     if (!build.runGiven) throw UsageError("no program: give --run PROGRAM");
     if (paths.empty()) throw UsageError("nothing to pack: give files or folders");
-    for (std::string* text : {&build.options.configuration.executable, &build.options.configuration.parameters}) {
-        std::string ansi;
-        if (!Utf8ToWindows1252(*text, &ansi)) throw UsageError("'" + *text + "' has characters Windows-1252 lacks");
-        std::string problem = ValueProblem(ansi);
-        if (!problem.empty()) throw UsageError("'" + *text + "': " + problem);
-        *text = ansi;
+    for (const std::string* text : {&build.options.configuration.executable, &build.options.configuration.parameters}) {
+        std::string problem = IsUtf8(*text) ? ValueProblem(StandInText(*text)) : "not UTF-8";
+        if (!problem.empty()) throw UsageError("'" + Printable(*text) + "': " + problem);
     }
     if (const char* epoch = getenv("SOURCE_DATE_EPOCH")) {
         char* end;
@@ -351,6 +349,7 @@ int Build(int argc, char** argv) {
 
     std::vector<PackInput> inputs = CollectInputs(paths, build.output);
     CheckInputs(inputs, build.options.configuration);
+    UseStandIns(inputs, &build.options.configuration);
     WarnOfLongPaths(inputs, build.options.configuration);
     std::vector<uint8_t> stub;
     try {
@@ -426,6 +425,11 @@ void ShowFace(const std::vector<uint8_t>& image) {
     if (!face.manifestLevel.empty()) printf("Manifest: %s\n", Printable(face.manifestLevel).c_str());
 }
 
+// The real name the configuration holds for entry `index`, or "".
+std::string RealNameOf(const std::vector<std::string>& realNames, size_t index) {
+    return index < realNames.size() ? realNames[index] : "";
+}
+
 int List(int argc, char** argv) {
     std::string path = OneSetupArgument(argc, argv, kListUsage);
     SetupFile setup(path);
@@ -433,11 +437,15 @@ int List(int argc, char** argv) {
            setup.DataAreaStart());
     bool faults = false;
     bool useDirs = true;
+    std::vector<std::string> realNames;
     try {
         SetupConfiguration c = setup.Configuration();
         useDirs = c.useDirs;
-        printf("Runs:  %s%s%s\n", c.executable.empty() ? "(nothing)" : ShownName(c.executable).c_str(),
-               c.parameters.empty() ? "" : " ", ShownName(c.parameters).c_str());
+        realNames = c.realNames;
+        std::string program = c.realExecutable.empty() ? ShownName(c.executable) : Printable(c.realExecutable);
+        std::string parameters = c.realParameters.empty() ? ShownName(c.parameters) : Printable(c.realParameters);
+        printf("Runs:  %s%s%s\n", program.empty() ? "(nothing)" : program.c_str(), parameters.empty() ? "" : " ",
+               parameters.c_str());
         printf("Options: folders %s, overwrite %s, attributes %s, dates %s\n", c.useDirs ? "kept" : "flattened",
                c.overWrite ? "without asking" : "after asking", c.attributes ? "set" : "not set",
                c.fileDate ? "set" : "not set");
@@ -461,19 +469,23 @@ int List(int argc, char** argv) {
     printf("%10s %10s %6s %-5s %-19s  %s\n", "Size", "Packed", "Ratio", "Attr", "Date", "Name");
     printf("---------- ---------- ------ ----- -------------------  ----\n");
     int64_t size = 0, packed = 0;
-    for (const SetupEntry& e : setup.Entries()) {
+    for (size_t i = 0; i < setup.Entries().size(); ++i) {
+        const SetupEntry& e = setup.Entries()[i];
         size += e.size;
         packed += e.packedSize;
         // What the launcher would trip over is marked where it shows. It
         // writes the configuration entry, the last, without its folders.
-        bool withFolders = useDirs && &e != &setup.Entries().back();
-        const char* mark = HoldsControlBytes(e.name) ? "   <- a control character: the launcher refuses this name"
-                           : LauncherRefusesName(e.name, withFolders) ? "   <- the launcher refuses this name"
-                           : !setup.HasData(e)                        ? "   <- its data lies beyond the end of the file"
-                                                                      : "";
+        bool withFolders = useDirs && i + 1 < setup.Entries().size();
+        std::string name;
+        bool agrees = LauncherName(e.name, RealNameOf(realNames, i), &name);
+        const char* mark = !agrees ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
+                           : HoldsControlBytes(name)           ? "   <- a control character: the launcher refuses this name"
+                           : LauncherRefusesName(name, withFolders) ? "   <- the launcher refuses this name"
+                           : !setup.HasData(e)                      ? "   <- its data lies beyond the end of the file"
+                                                                    : "";
         faults = faults || *mark;
         printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
-               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), ShownName(e.name).c_str(), mark);
+               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark);
     }
     printf("---------- ---------- ------                            ----\n");
     printf("%10lld %10lld %s                            %s\n", static_cast<long long>(size),
@@ -497,14 +509,17 @@ int Test(int argc, char** argv) {
     }
     int bad = 0;
     for (size_t i = 0; i < setup.Entries().size(); ++i) {
-        std::string name = ShownName(setup.Entries()[i].name);
+        std::string stored;
+        bool agrees = LauncherName(setup.Entries()[i].name, RealNameOf(c.realNames, i), &stored);
+        std::string name = Printable(stored);
         std::string fault;
         try {
             fault = setup.DecodeChecked(i, c, [](const uint8_t*, size_t) {});
         } catch (const std::exception& error) {
             fault = error.what();
         }
-        const std::string& stored = setup.Entries()[i].name;
+        if (fault.empty() && !agrees)
+            fault = "its real name is no UTF-8 or lands elsewhere than its stand-in, which the launcher refuses";
         if (fault.empty() && HoldsControlBytes(stored))
             fault = "its name holds a control character, which the launcher refuses";
         if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < setup.Entries().size()))
@@ -562,12 +577,13 @@ int Extract(int argc, char** argv) {
     int bad = 0;
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
         const SetupEntry& e = entries[i];
-        Text relative = StoredRelativePart(Text(e.name.data(), e.name.size()), c.useDirs);
+        std::string name;
+        bool agrees = LauncherName(e.name, RealNameOf(c.realNames, i), &name);
+        Text relative = StoredRelativePart(Text(name.data(), name.size()), c.useDirs);
         std::string part(relative.Data(), relative.Length());
-        if (part.empty() || !IsWritableRelativePart(relative))
-            throw std::runtime_error(ShownName(e.name) + ": This is not a valid directory name");
+        if (!agrees || part.empty() || !IsWritableRelativePart(relative))
+            throw std::runtime_error(Printable(name) + ": This is not a valid directory name");
         for (char& ch : part) ch = ch == '\\' ? '/' : ch;
-        part = Windows1252ToUtf8(part);
         std::string target = root + "/" + part;
         MakeDirectories(root, part);
         struct stat existing;
@@ -584,7 +600,7 @@ int Extract(int argc, char** argv) {
             fault = error.what();
         }
         if (!fault.empty()) {
-            fprintf(stderr, "sfxpack extract: %s: %s; not written\n", ShownName(e.name).c_str(), Printable(fault).c_str());
+            fprintf(stderr, "sfxpack extract: %s: %s; not written\n", Printable(name).c_str(), Printable(fault).c_str());
             ++bad;
             continue;
         }

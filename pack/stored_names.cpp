@@ -1,10 +1,12 @@
 #include "pack/stored_names.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "format/real_names.h"
 #include "format/target_path.h"
 #include "pack/utf8.h"
 
@@ -77,27 +79,122 @@ bool LauncherRefusesName(const std::string& ansi, bool useDirs) {
 std::string CheckStoredName(const std::string& relative, std::string* stored) {
     if (relative.empty()) return "an empty name";
     if (relative[0] == '/') return "a name that starts with a separator";
-    std::string ansi;
-    if (!Utf8ToWindows1252(relative, &ansi)) return "a character that Windows-1252 can't represent";
+    if (!IsUtf8(relative)) return "a name that is not UTF-8";
+    std::string name = relative;
     size_t start = 0;
-    for (size_t i = 0; i <= ansi.size(); ++i) {
-        if (i < ansi.size() && ansi[i] != '/') {
-            uint8_t c = static_cast<uint8_t>(ansi[i]);
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/') {
+            uint8_t c = static_cast<uint8_t>(name[i]);
             if (c < 0x20 || strchr("\\:*?\"<>|", c)) {
                 return c == ':' ? "a colon (a drive or stream name on Windows)"
                                 : "a character that Windows does not allow in file names";
             }
             continue;
         }
-        std::string component = ansi.substr(start, i - start);
+        std::string component = name.substr(start, i - start);
         if (component.empty()) return "an empty path component";
         if (component == "..") return "a \"..\" component";
         if (component.back() == '.' || component.back() == ' ')
             return "a component ending in a dot or a blank, which Windows drops";
         if (NamesDevice(component.data(), component.size())) return "a device name that Windows reserves (" + component + ")";
-        if (i < ansi.size()) ansi[i] = '\\';
+        if (i < name.size()) name[i] = '\\';
         start = i + 1;
     }
-    *stored = ansi;
+    *stored = name;
     return "";
+}
+
+namespace {
+
+// The next character, or U+FFFD for a byte that begins none.
+uint32_t NextCharacter(const std::string& text, size_t* i) {
+    uint32_t code;
+    if (NextCodePoint(text, i, &code)) return code;
+    ++*i;
+    return 0xFFFD;
+}
+
+// The upper case of the small letters that Windows-1252 holds and of the
+// Greek and Cyrillic alphabets; other characters as they are.
+uint32_t UpperCase(uint32_t code) {
+    if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7)) return code - 0x20;
+    if ((code >= 0x3B1 && code <= 0x3C9 && code != 0x3C2) || (code >= 0x430 && code <= 0x44F)) return code - 0x20;
+    if (code >= 0x450 && code <= 0x45F) return code - 0x50;
+    switch (code) {
+        case 0x3C2: return 0x3A3;  // final sigma
+        case 0xFF: return 0x178;
+        case 0x153: case 0x161: case 0x17E: return code - 1;
+    }
+    return code;
+}
+
+// A component in ASCII, one character for each: the base letter of a
+// Latin-1 letter, else "_"; only "_" where base letters would name a device
+// ("CÖN" is "C_N", not "CON").
+std::string StandInComponent(const std::string& component) {
+    static const char kLatin1Letters[] = "AAAAAAACEEEEIIIIDNOOOOO_OUUUUYTsaaaaaaaceeeeiiiidnooooo_ouuuuyty";
+    for (bool letters : {true, false}) {
+        std::string standIn;
+        for (size_t i = 0; i < component.size();) {
+            uint32_t code = NextCharacter(component, &i);
+            standIn += code < 0x80                            ? static_cast<char>(code)
+                       : letters && code >= 0xC0 && code <= 0xFF ? kLatin1Letters[code - 0xC0]
+                                                                 : '_';
+        }
+        if (!letters || !NamesDevice(standIn.data(), standIn.size())) return standIn;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string FoldCase(const std::string& name) {
+    std::string folded;
+    for (size_t i = 0; i < name.size();) {
+        AppendUtf8(&folded, UpperCase(NextCharacter(name, &i)));
+    }
+    return folded;
+}
+
+std::string StandInText(const std::string& utf8) { return StandInComponent(utf8); }
+
+bool LauncherName(const std::string& stored, const std::string& real, std::string* name) {
+    if (real.empty()) {
+        *name = Windows1252ToUtf8(stored);
+        return true;
+    }
+    *name = real;
+    return IsUtf8(real) && StandInAgrees(Text(stored.data(), stored.size()), Text(real.data(), real.size()));
+}
+
+std::vector<std::string> StandInNames(const std::vector<std::string>& names) {
+    std::vector<std::string> standIns(names.size());
+    std::set<std::string> taken;
+    // Plain ASCII names keep theirs; the others take the next free one.
+    for (const std::string& name : names) {
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+            taken.insert(FoldCase(name));
+    }
+    for (size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[n];
+        std::string standIn;
+        for (size_t start = 0; start <= name.size();) {
+            size_t end = std::min(name.find('\\', start), name.size());
+            standIn += StandInComponent(name.substr(start, end - start)) + (end < name.size() ? "\\" : "");
+            start = end + 1;
+        }
+        if (standIn == name) {
+            standIns[n] = standIn;
+            continue;
+        }
+        size_t fileName = standIn.rfind('\\') + 1;
+        size_t extension = standIn.rfind('.');
+        if (extension == std::string::npos || extension < fileName) extension = standIn.size();
+        std::string candidate = standIn;
+        for (int suffix = 2; taken.count(FoldCase(candidate)); ++suffix)
+            candidate = standIn.substr(0, extension) + "~" + std::to_string(suffix) + standIn.substr(extension);
+        taken.insert(FoldCase(candidate));
+        standIns[n] = candidate;
+    }
+    return standIns;
 }

@@ -13,9 +13,17 @@ bool NextCodePoint(const std::string& text, size_t* i, uint32_t* code) {
         value = value << 6 | (byte(*i + k) & 0x3F);
     }
     static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[extra] || value > 0x10FFFF) return false;
+    if (value < kSmallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
     *code = value;
     *i += extra + 1;
+    return true;
+}
+
+bool IsUtf8(const std::string& text) {
+    uint32_t code;
+    for (size_t i = 0; i < text.size();) {
+        if (!NextCodePoint(text, &i, &code)) return false;
+    }
     return true;
 }
 

@@ -4,9 +4,12 @@
 #include <string>
 
 // Reads the code point at `*i` and moves past it; false for bytes that are
-// not well-formed UTF-8 (overlong forms and values beyond U+10FFFF too).
+// not well-formed UTF-8 (overlong forms, surrogates and values beyond
+// U+10FFFF too).
 bool NextCodePoint(const std::string& utf8, size_t* i, uint32_t* code);
 void AppendUtf8(std::string* out, uint32_t code);
+// Whether the whole text is well-formed UTF-8.
+bool IsUtf8(const std::string& text);
 
 // Between UTF-8 and UTF-16 (surrogate pairs beyond U+FFFF); throws
 // std::runtime_error for text that is not UTF-8.

@@ -41,6 +41,21 @@ check "extract" "$sfxpack" extract "$work/setup.exe" -C "$work/out"
 check "extracted bytes match" cmp "$work/in/sub/random.bin" "$work/out/sub/random.bin"
 check "empty file extracted" test -f "$work/out/sub/zero.txt" -a ! -s "$work/out/sub/zero.txt"
 check "empty folder skipped" test ! -e "$work/out/empty"
+# Names in any script: list, test and extract show and write the real
+# names; the catalog holds ASCII stand-ins.
+mkdir -p "$work/scripts/日本語"
+echo "ja" >"$work/scripts/日本語/説明.txt"
+echo "ru" >"$work/scripts/Привет.txt"
+echo "de" >"$work/scripts/Übersicht.txt"
+check "names in any script: build" "$sfxpack" build -o "$work/scripts.exe" --run Привет.txt --args "/x Κ" \
+  --stub "$stub" "$work/scripts"
+check "names in any script: list shows them" bash -c "'$sfxpack' list '$work/scripts.exe' >'$work/scripts.txt' &&
+  grep -q '  日本語\\\\説明.txt\$' '$work/scripts.txt' && grep -q '  Übersicht.txt\$' '$work/scripts.txt' &&
+  grep -qx 'Runs:  Привет.txt /x Κ' '$work/scripts.txt'"
+check "names in any script: test passes" "$sfxpack" test "$work/scripts.exe"
+check "names in any script: extract writes them" bash -c "'$sfxpack' extract -C '$work/scripts-out' '$work/scripts.exe' >/dev/null &&
+  cmp '$work/scripts/日本語/説明.txt' '$work/scripts-out/日本語/説明.txt' && cmp '$work/scripts/Привет.txt' '$work/scripts-out/Привет.txt'"
+check "names in any script: the catalog holds ASCII stand-ins" grep -qaF '___\__.txt' "$work/scripts.exe"
 check "--best round trip" "$sfxpack" build --best -o "$work/best.exe" --run a.txt --stub "$stub" "$work/in"
 check "--best setup tests" "$sfxpack" test "$work/best.exe"
 echo "raw codec" >"$work/raw.txt"

@@ -20,6 +20,13 @@ build -o "$out/shared.exe" --shared-temp --run setup.exe --args "/tree /codepage
 mkdir -p "$out/named"
 cp "$recorder" "$out/named/Café.exe"
 build -o "$out/named.exe" --run Café.exe --args "/codepage Crème brûlée" "$out/named"
+# Names in four scripts, the program's too, and arguments in them.
+scripts="$out/scripts"
+mkdir -p "$scripts/日本語" "$scripts/Κείμενα"
+names=("Übersicht.txt" "日本語/説明.txt" "Κείμενα/Αρχεία.txt" "Привет.txt" "привет2.txt" "日本.txt" "中文.txt")
+for name in "${names[@]}"; do echo "$name" >"$scripts/$name"; done
+cp "$recorder" "$scripts/Установка.exe"
+build -o "$out/scripts.exe" --run Установка.exe --args "/tree /codepage Ünïcödé Κείμενο 日本" "$scripts"
 
 drive_c=${marker_root%/}
 saved_temp=$(reg_value TEMP)
@@ -61,9 +68,7 @@ run_in() {  # locale, code page, folder, setup
     grep -qxF "command=${here}setup.exe /tree /codepage $here C:\\$folder\\" "$result_unix"
   check "$what: every file was there" \
     bash -c "grep -q '^tree=sub\\\\data.txt 5 ' '$result_unix' && grep -q '^tree=setup.exe ' '$result_unix'"
-  if [ "$codepage" = 1252 ]; then
-    check "$what: a stored Windows-1252 name lands as itself" grep -q "^tree=Café.txt 5 " "$result_unix"
-  fi
+  check "$what: Café.txt lands as itself" grep -q "^tree=Café.txt 5 " "$result_unix"
   # Folders that a shared temporary folder got stay, as they always have.
   check "$what: nothing left in the temporary folder" test -z "$(find "$drive_c/Temp/$folder" -mindepth 1 \( -type f -o -name 'sfx-*' \))"
   local elsewhere
@@ -87,6 +92,24 @@ LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 start_launcher named.exe
 wait_launcher; code=$?
 check "Café.exe: exit 0 (got $code)" test "$code" -eq 0
 check "Café.exe ran with its arguments" grep -q '^command=.*\\Café\.exe /codepage Crème brûlée$' "$result_unix"
+
+# The names in four scripts unpack as they are under each code page, and
+# the program named in Cyrillic starts with its arguments.
+for setting in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
+  locale=${setting%:*} codepage=${setting#*:}
+  rm -f "$result_unix"
+  LANG=$locale LC_ALL=$locale start_launcher scripts.exe
+  wait_launcher; code=$?
+  what="names in four scripts, code page $codepage"
+  check "$what: exit 0 (got $code)" test "$code" -eq 0
+  check "$what: the program ran under that code page" grep -qxF "codepage=$codepage" "$result_unix"
+  check "$what: Установка.exe started with its arguments" \
+    grep -q '\\Установка\.exe /tree /codepage Ünïcödé Κείμενο 日本$' "$result_unix"
+  for name in "${names[@]}"; do
+    check "$what: $name unpacked as itself" grep -qF "tree=${name//\//\\} $(wc -c <"$scripts/$name") " "$result_unix"
+  done
+  check "$what: nothing left" bash -c "! ls -d '$temp'/sfx-* 2>/dev/null"
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

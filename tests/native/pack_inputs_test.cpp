@@ -47,7 +47,7 @@ TEST_F(PackInputsTest, Refusals) {
     tree_.Write("device/con.txt", "x");
     tree_.Write("dotted/name.", "x");
     tree_.Write("euro/\xE2\x82\xAC.txt", "x");  // in Windows-1252
-    tree_.Write("greek/\xCE\xA9.txt", "x");     // not in Windows-1252
+    tree_.Write("greek/\xCE\xA9.txt", "x");     // not in Windows-1252: stored by its real name
     tree_.Write("config/SFXSETUP.ini", "x");
     tree_.Write("list/$D$E$L$.LST", "x");
     tree_.Write("list/sub/$d$e$l$.lst", "deeper: no clash");
@@ -70,7 +70,7 @@ TEST_F(PackInputsTest, Refusals) {
         {{"device"}, Runs(""), {"device name"}},
         {{"dotted"}, Runs(""), {"ending in a dot"}},
         {{"euro"}, Runs(""), {}},
-        {{"greek"}, Runs(""), {"Windows-1252 can't represent"}},
+        {{"greek"}, Runs(""), {}},
         {{"config"}, Runs(""), {"needs the name sfxsetup.ini"}},
         {{"list"}, Runs(""), {"list/$D$E$L$.LST: the launcher needs the name $d$e$l$.lst"}},
         {{"many"}, Runs(""), {"many/a:1: can't be stored", "\n", "many/b:2: can't be stored"}},
@@ -80,7 +80,7 @@ TEST_F(PackInputsTest, Refusals) {
         {{"program"}, Runs("\\sub\\install.exe"), {}},
         {{"program"}, Runs("install.exe", false), {}},
         {{"program"}, Runs("sub\\install.exe /q"), {"(its parameters go in --args)"}},
-        {{"accented"}, Runs("\xC9T\xC9.EXE"), {}},  // ÉTÉ.EXE, as Windows compares
+        {{"accented"}, Runs("\xC3\x89T\xC3\x89.EXE"), {}},  // ÉTÉ.EXE, as Windows compares
         {{"deep"}, Runs(""), {"f.txt: too long a path for Windows below any temporary folder"}},
         {{"deep"}, Runs("f.txt", false), {}},
     };
@@ -97,6 +97,8 @@ TEST_F(PackInputsTest, Refusals) {
 // may take, 13 more.
 TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
     const std::string folder200(200, 'f'), name240(240, 'n');
+    std::string kanji240;
+    for (int i = 0; i < 240; ++i) kanji240 += "\xE8\xAA\x9E";
     const struct {
         std::vector<std::string> stored;
         bool useDirs;
@@ -105,6 +107,7 @@ TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
     } cases[] = {
         {{"a.txt"}, true, 241, 0},
         {{"a.txt", name240}, true, 6, 1},
+        {{"a.txt", kanji240}, true, 6, 1},  // Windows counts characters, not bytes
         {{folder200 + "\\y.txt", "a.txt"}, true, 34, 0},  // the folder, not the file's 40
         {{folder200 + "\\y.txt"}, false, 241, 0},          // flat: the name alone
         {{"a.txt", std::string(246, 'n')}, true, 0, 1},
@@ -112,7 +115,7 @@ TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
     };
     for (const auto& c : cases) {
         std::vector<PackInput> inputs;
-        for (const std::string& stored : c.stored) inputs.push_back({"source", stored});
+        for (const std::string& stored : c.stored) inputs.push_back({"source", stored, stored});
         SetupConfiguration configuration;
         configuration.useDirs = c.useDirs;
         PathRoom room = RoomForTemporaryFolder(inputs, configuration);

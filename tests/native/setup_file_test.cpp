@@ -80,7 +80,7 @@ TEST_F(SetupFileTest, EveryFieldAndOption) {
     tree_.Write("in/plain.txt", "plain");
 
     PackOptions options;
-    options.configuration = {"setup.exe", "/q <TD>log.txt", false, false, false, false, false, {}};
+    options.configuration = {"setup.exe", "/q <TD>log.txt", false, false, false, false, false, {}, false, false, false, {}, "", ""};
     SetupFile setup = Build({tree_.Path() + "/in"}, options);
     const SetupEntry& locked = setup.Entries()[0];
     EXPECT_EQ(locked.name, "locked.txt");

@@ -286,6 +286,54 @@ TEST_F(ExtractionTest, HostileNamesNeverReachTheDeleteList) {
     }
 }
 
+// The builder's real names: a name in any script lands as itself, where its
+// stand-in would; one that is malformed or would land elsewhere is refused
+// as a hostile name is, before anything is written.
+TEST_F(ExtractionTest, RealNamesLandWhereTheirStandInsDo) {
+    auto wide = [](const std::string& utf8) {
+        wchar_t path[MAX_PATH] = L"";
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, path, MAX_PATH);
+        return std::wstring(path);
+    };
+    const struct {
+        std::string standIn, real;
+        bool refused;
+    } cases[] = {
+        {"_______\\x.txt", "\xCE\x9A\xCE\xB5\xCE\xAF\xCE\xBC\xCE\xB5\xCE\xBD\xCE\xB1\\x.txt", false},  // Κείμενα\x.txt
+        {"sub\\Cafe.txt", "sub\\Caf\xC3\xA9.txt", false},
+        {"___ 'q'.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E 'q'.txt", false},  // 日本語 'q'.txt
+        {" e.txt", " \xC3\xA9.txt", false},                         // a blank first
+        {"..\\_.txt", "..\\\xC3\xA9.txt", true},                  // steps out
+        {"_.txt", "NUL.txt", true},                                 // a device
+        {"a_.txt", "a\x01.txt", true},                              // a control character
+        {"a_b.txt", "a\tb.txt", true},
+        {"_.txt", "\xFF.txt", true},                                // no UTF-8
+        {"__.txt", "\xC0\xAF.txt", true},                          // an overlong "/"
+        {"_.txt", "\xED\xA0\x80.txt", true},                      // a surrogate
+        {"a\\x.txt", "b\\x.txt", true},                            // another folder
+        {"x.txt", "sub\\\xC3\xA9.txt", true},
+        {"sub\\x.txt", "sub/\xC3\xA9\\x.txt", true},
+        {"_\\x.txt", "\\x.txt", true},
+        {"win.ini", "win.ini.", true},                              // a name Windows takes for another
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.real));
+        for (const std::string& file : FilesIn(out_.Path())) DeleteFileA(file.c_str());
+        std::string configuration = std::string(kConfig) + "[sfxpack]\r\nName2=\"" + c.real + "\"\r\n";
+        std::string message = ReportOf([&] { Run({{"good.txt", "g"}, {c.standIn, "real"}}, configuration); });
+        if (c.refused) {
+            EXPECT_EQ(message, "This is not a valid directory name.");
+            EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(message, "no failure");
+        std::wstring real = wide(out_.Path() + "\\" + c.real);
+        EXPECT_NE(GetFileAttributesW(real.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(Exists(Out(c.standIn)));
+        DeleteFileW(real.c_str());
+    }
+}
+
 // A content that is not what the setup stored never runs: the box names the
 // file, the exit code says why, and nothing written stays behind.
 TEST_F(ExtractionTest, DamagedContentStopsTheRun) {
