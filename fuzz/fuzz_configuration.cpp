@@ -1,8 +1,10 @@
 // The builder's profile reader on any text, and the writer's promise: a
-// value it accepts comes back from the reader exactly as given.
+// value it accepts, and a real name or text without a line break, come back
+// from the reader exactly as given. The real-name rule on any pair of names.
 #include <cstdint>
 #include <string>
 
+#include "format/real_names.h"
 #include "pack/configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,5 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written.checksums = {0x12345678u, std::nullopt};
     SetupConfiguration back = ReadConfiguration(WriteConfiguration(written), 2);
     if (back.parameters != value || back.checksums.size() != 2 || back.checksums[0] != 0x12345678u) __builtin_trap();
+
+    SetupConfiguration real;
+    real.realNames = {"", value};
+    real.realParameters = value;
+    SetupConfiguration realBack = ReadConfiguration(WriteConfiguration(real), 2);
+    if (!value.empty() && (realBack.realNames[1] != value || realBack.realParameters != value)) __builtin_trap();
+    size_t half = value.size() / 2;
+    StandInAgrees(Text(value.data(), half), Text(value.data() + half, value.size() - half));
     return 0;
 }
