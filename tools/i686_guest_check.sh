@@ -100,7 +100,7 @@ make_percent_setup() {  # stub, folder, setup
 for arch in i686 x86_64; do
   stub=build/bin/launcher-$arch.exe setups=$files/$arch compiler=$arch-w64-mingw32-g++-posix
   source=$files/sources-$arch
-  mkdir -p "$setups" "$source"/{payload/sub,own/sub,names,hostile,damaged,big,percent}
+  mkdir -p "$setups/Łódź" "$source"/{payload/sub,own/sub,names,hostile,damaged,big,percent,scripts/日本語}
   recorder=$source/setup.exe
   $compiler -O2 -static -o "$recorder" tests/e2e/setup_recorder.cpp
   $compiler -O2 -static -o "$setups/window_text.exe" tests/e2e/window_text.cpp
@@ -125,6 +125,13 @@ for arch in i686 x86_64; do
   echo "deep" >"$long/$(printf 'f%.0s' $(seq 1 26))"
   build/bin/sfxpack build --quiet -o "$setups/names.exe" --run setup.exe --args "/tree" --stub "$stub" \
     "$source/names" 2>/dev/null
+
+  # Names in four scripts, the program's too, with arguments in them; the
+  # setup itself in a folder whose name Windows-1252 can't hold.
+  cp "$recorder" "$source/scripts/Установка.exe"
+  for name in 日本語/説明.txt Ελληνικά.txt Übersicht.txt Привет.txt; do echo "$name" >"$source/scripts/$name"; done
+  build/bin/sfxpack build --quiet -o "$setups/Łódź/scripts.exe" --run Установка.exe --args "/tree Κείμενο 日本" \
+    --stub "$stub" "$source/scripts"
 
   cp "$recorder" "$source/hostile/"
   echo "x" >"$source/hostile/good.txt"
@@ -195,7 +202,7 @@ done
 # and the setups lie in another folder in the guest.
 normalise() {
   grep -a "^RESULT" | tr -d '\r' |
-    sed -E 's/sfx-[0-9A-F]{8}/sfx-N/g; s/^(RESULT [a-z]+ recorder tree=setup\.exe) .*/\1/
+    sed -E 's/sfx-[0-9A-F]{8}/sfx-N/g; s/^(RESULT [a-z]+ recorder tree=(setup|Установка)\.exe) .*/\1/
             s/^(RESULT [a-z]+ recorder cwd=Z:\\).*/\1.../' | sort
 }
 results=$(normalise <"$work/check.log")
@@ -213,6 +220,11 @@ expect "the 15 MB DLL unpacked (checksums on)" "RESULT ok recorder tree=big.dll 
 expect "the payload of equal weights unpacked" "RESULT ok recorder tree=random.bin 1000000 "
 expect "the payload that rebuilds the model unpacked" "RESULT ok recorder tree=runs.bin 4000000 "
 expect "a stored name at the longest path the folder leaves room for" "RESULT names recorder tree=ddddd"
+expect "a setup in a folder named beyond Windows-1252 runs" "RESULT scripts exit=0"
+expect "the program named in Cyrillic starts with its arguments" 'RESULT scripts recorder command=C:\users\root\Temp\sfx-N\Установка.exe /tree Κείμενο 日本'
+for name in '日本語\説明.txt' Ελληνικά.txt Übersicht.txt Привет.txt; do
+  expect "$name unpacked as itself" "RESULT scripts recorder tree=$name "
+done
 expect "a device name ends in the failure report" "RESULT hostile box Anwendungsfehler"
 expect "the failure report's exit code" "RESULT hostile exit=1"
 expect "a damaged file stops the run with its box" "RESULT damaged box Setup stopped"

@@ -41,9 +41,9 @@ answer() {  # window id, key
 }
 # Runs one setup: its exit code, then what the setup program recorded.
 # Boxes and windows are handled by the function named in $2 meanwhile.
-run_case() {  # case, handler
+run_case() {  # case, handler, [setup, when not <case>.exe]
   rm -f "$result"
-  $wine "$1.exe" >/dev/null 2>&1 &
+  $wine "${3:-$1.exe}" >/dev/null 2>&1 &
   pid=$!
   $2 "$1"
   wait $pid
@@ -83,6 +83,7 @@ rm -rf "${temp:?}"/*
 run_case own nothing
 run_case ok nothing
 run_case names nothing
+run_case scripts nothing "Łódź/scripts.exe"
 run_case hostile failure_report
 run_case damaged stopped
 run_case cancel cancel

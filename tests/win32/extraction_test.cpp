@@ -81,6 +81,9 @@ const char kConfig[] = "[VOLQ Configuration]\r\nExecutable=setup.exe\r\nParamete
 
 class ExtractionTest : public ::testing::Test {
 protected:
+    // The last run's list is held until its clean-up: given back before the
+    // folders go.
+    ~ExtractionTest() override { ReleaseDeleteList(); }
     std::string Run(const std::vector<TestEntry>& entries, const std::string& configuration = kConfig) {
         std::string archive = archives_.Path() + "\\setup.exe";
         UseTestArchive(archive, WriteTestArchive(archive, entries, configuration));

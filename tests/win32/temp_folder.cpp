@@ -7,9 +7,12 @@
 TempFolder::TempFolder() {
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
+    // Wine gives the test program the same process number run after run:
+    // a folder that an earlier run left is never taken over.
     static int counter = 0;
-    path_ = std::string(base) + "sfxtest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    CreateDirectoryA(path_.c_str(), nullptr);
+    do {
+        path_ = std::string(base) + "sfxtest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    } while (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 static void RemoveTree(const std::string& path) {
