@@ -194,6 +194,20 @@ void UseStandIns(const std::vector<PackInput>& inputs, SetupConfiguration* c) {
     }
 }
 
+void UseWindows1252Names(std::vector<PackInput>* inputs, SetupConfiguration* c) {
+    const std::string lacking = ": a character that Windows-1252 can't represent (without --ansi-names it is kept)";
+    std::vector<std::string> problems;
+    for (PackInput& input : *inputs) {
+        if (!Utf8ToWindows1252(input.stored, &input.standIn)) problems.push_back(input.source + lacking);
+    }
+    for (std::string* text : {&c->executable, &c->parameters}) {
+        std::string ansi;
+        if (Utf8ToWindows1252(*text, &ansi)) *text = ansi;
+        else problems.push_back("'" + *text + "'" + lacking);
+    }
+    if (!problems.empty()) throw InputProblems(problems);
+}
+
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
     std::vector<std::string> problems;
     // Where each file lands below the extraction folder, as Windows compares.

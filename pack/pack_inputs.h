@@ -42,6 +42,11 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
 // (the program's catalog name; the parameters in Windows-1252 where it holds
 // them), keeping the real ones beside. After CheckInputs.
 void UseStandIns(const std::vector<PackInput>& inputs, SetupConfiguration* configuration);
+// Instead: every name, the program and its parameters in Windows-1252 in
+// the catalog and the configuration, as launchers that read only those
+// show them on Western systems, and no real names. Throws InputProblems
+// naming each that the code page can't hold.
+void UseWindows1252Names(std::vector<PackInput>* inputs, SetupConfiguration* configuration);
 
 // The launcher writes below the temporary folder with Windows' file
 // functions, which without the long-path prefix take a file's path of at

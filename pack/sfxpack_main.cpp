@@ -80,6 +80,11 @@ const char kBuildUsage[] =
     "                        is no temporary folder at all\n"
     "  --own-folder          a folder of its own (the default)\n"
     "  --pass-arguments      the launcher's own arguments follow --args\n"
+    "  --ansi-names          names, the program and its parameters in\n"
+    "                        Windows-1252 only, as launchers that read only the\n"
+    "                        catalog show them; refuses what it lacks (by\n"
+    "                        default names in any script are kept, with ASCII\n"
+    "                        stand-ins in the catalog)\n"
     "  --icon FILE.ico       the setup's icon (every image of the file)\n"
     "  --version-info KEY=VALUE   version information (repeatable): FileVersion,\n"
     "                        ProductVersion, ProductName, CompanyName,\n"
@@ -261,6 +266,7 @@ struct BuildArguments {
     PackOptions options;
     bool runGiven = false;
     bool quiet = false;
+    bool ansiNames = false;
     SetupFace face;
 };
 
@@ -284,6 +290,7 @@ int Build(int argc, char** argv) {
                                      {"icon", required_argument, nullptr, 'I'},
                                      {"version-info", required_argument, nullptr, 'V'},
                                      {"manifest", required_argument, nullptr, 'M'},
+                                     {"ansi-names", no_argument, nullptr, 'N'},
                                      {"help", no_argument, nullptr, 'h'},
                                      {}};
     BuildArguments build;
@@ -308,6 +315,7 @@ int Build(int argc, char** argv) {
             case 'W': c.ownFolder = true; break;
             case 'T': c.ownFolder = false; break;
             case 'P': c.passArguments = true; break;
+            case 'N': b.ansiNames = true; break;
             case 'I': b.face.icon = value; break;
             case 'V': {
                 std::string pair = value;
@@ -349,7 +357,8 @@ int Build(int argc, char** argv) {
 
     std::vector<PackInput> inputs = CollectInputs(paths, build.output);
     CheckInputs(inputs, build.options.configuration);
-    UseStandIns(inputs, &build.options.configuration);
+    if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
+    else UseStandIns(inputs, &build.options.configuration);
     WarnOfLongPaths(inputs, build.options.configuration);
     std::vector<uint8_t> stub;
     try {

@@ -56,6 +56,13 @@ check "names in any script: test passes" "$sfxpack" test "$work/scripts.exe"
 check "names in any script: extract writes them" bash -c "'$sfxpack' extract -C '$work/scripts-out' '$work/scripts.exe' >/dev/null &&
   cmp '$work/scripts/日本語/説明.txt' '$work/scripts-out/日本語/説明.txt' && cmp '$work/scripts/Привет.txt' '$work/scripts-out/Привет.txt'"
 check "names in any script: the catalog holds ASCII stand-ins" grep -qaF '___\__.txt' "$work/scripts.exe"
+check "--ansi-names refuses what Windows-1252 lacks" fails_with 1 "Привет.txt: a character that Windows-1252 can't represent" \
+  "$sfxpack" build -o "$work/ansi.exe" --ansi-names --run Привет.txt --stub "$stub" "$work/scripts"
+mkdir -p "$work/western"
+echo "de" >"$work/western/Übersicht.txt"
+check "--ansi-names stores Windows-1252 names in the catalog" bash -c "'$sfxpack' build -o '$work/ansi.exe' --ansi-names \
+  --run Übersicht.txt --stub '$stub' '$work/western' 2>/dev/null && grep -qa \$'\\xDCbersicht.txt' '$work/ansi.exe' &&
+  '$sfxpack' list '$work/ansi.exe' | grep -q '  Übersicht.txt\$'"
 check "--best round trip" "$sfxpack" build --best -o "$work/best.exe" --run a.txt --stub "$stub" "$work/in"
 check "--best setup tests" "$sfxpack" test "$work/best.exe"
 echo "raw codec" >"$work/raw.txt"

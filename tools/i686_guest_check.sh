@@ -162,8 +162,11 @@ for arch in i686 x86_64; do
   make_percent_setup "$stub" "$source/percent" "$setups/percent.exe"
 done
 
+# Wine reads Unix paths and command lines in the locale's character set:
+# UTF-8 here and in the guest, so that a setup in a folder named in any
+# script can be started at all.
 printf '%s\n' '#!/bin/sh' \
-  'export PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root WINEPREFIX=/root/wp WINEDEBUG=-all' \
+  'export PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root WINEPREFIX=/root/wp WINEDEBUG=-all LANG=C.UTF-8' \
   'mount -t proc proc /proc; mount -t sysfs sys /sys' \
   'mkdir -p /dev/pts /dev/shm; mount -t devpts devpts /dev/pts; mount -t tmpfs tmpfs /dev/shm; mount -t tmpfs tmpfs /run' \
   'cd /checks' \
@@ -189,7 +192,7 @@ rm -f "$work/checks.img"
 # The same cases with the x86_64 launcher, here.
 rm -rf "$work/host-prefix" "$work/host-shots"
 mkdir -p "$work/host-prefix"
-(cd "$files/x86_64" && WINEPREFIX=$work/host-prefix WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24" \
+(cd "$files/x86_64" && WINEPREFIX=$work/host-prefix WINEDEBUG=-all LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" \
   sh -c '/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
          sh launcher_cases.sh /usr/lib/wine/wine64 "$0"
          /usr/lib/wine/wineserver -k' "$work/host-shots" >"$work/host.log" 2>&1) || true

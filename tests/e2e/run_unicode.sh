@@ -4,9 +4,9 @@
 # placed in, and the temporary folder set to, folders named in Polish,
 # Greek, Cyrillic and Japanese letters, under three system code pages. Wine
 # takes its code page from the locale it starts in.
-# Usage: run_unicode.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
+# Usage: run_unicode.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR WINDOW_TEXT   (DISPLAY and WINEPREFIX set)
 set -u
-sfxpack=$1 launcher=$2 recorder=$3 out=$4
+sfxpack=$1 launcher=$2 recorder=$3 out=$4 window_text=$5
 source "$(dirname "$0")/e2e_common.sh"
 
 payload="$out/payload"
@@ -110,6 +110,18 @@ for setting in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
   done
   check "$what: nothing left" bash -c "! ls -d '$temp'/sfx-* 2>/dev/null"
 done
+
+# The progress window shows the real name of the file being written.
+mkdir -p "$out/shown/日本語"
+cp "$recorder" "$out/shown/setup.exe"
+head -c 40000000 /dev/urandom >"$out/shown/日本語/大きなファイル.bin"
+build -o "$out/shown.exe" --fast --run setup.exe "$out/shown"
+start_launcher shown.exe
+find_window "Varimo Setup" >/dev/null && sleep 1
+shown=$($wine "$window_text" "Varimo Setup" 1 2>/dev/null | tr -d '\r')
+wait_launcher; code=$?
+check "the progress window shows the real name (\"$shown\")" grep -q '日本語\\大きなファイル\.bin$' <<<"$shown"
+check "the large file's setup: exit 0 (got $code)" test "$code" -eq 0
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
