@@ -17,6 +17,8 @@ public:
     WideText& operator=(const WideText&) = delete;
     ~WideText();
     wchar_t* Data() const { return data_; }
+    // The characters converted: with the terminating zero when the text was
+    // given without its length.
     int Length() const { return length_; }
 
 private:
