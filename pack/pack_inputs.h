@@ -12,7 +12,9 @@
 struct PackInput {
     std::string source;  // path on this machine
     std::string stored;   // stored name, UTF-8, backslashes
-    std::string standIn;  // the catalog's name for it: the stored name when that is ASCII
+    // The catalog's name for it: the stored name when that is ASCII, else an
+    // ASCII stand-in (UseStandIns) or its Windows-1252 form (UseWindows1252Names).
+    std::string standIn;
     int64_t size = 0;
     int64_t modified = 0;  // seconds since 1970, UTC
     bool readOnly = false;
