@@ -1,10 +1,10 @@
 #include "pack/stored_names.h"
 
 #include <algorithm>
-#include <set>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "format/real_names.h"
 #include "format/target_path.h"
