@@ -33,6 +33,23 @@ if(NOT SFX_FUZZ)
   target_link_libraries(decoder_ab_driver PRIVATE sfxcore)
 endif()
 
+# What `cmake --install` puts where a Linux user looks for it: sfxpack in
+# bin, both launchers in share/sfx (where sfxpack looks first), the manual
+# page, written from sfxpack's own --help texts.
+if(NOT SFX_FUZZ)
+  include(GNUInstallDirs)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sfxpack.1
+                     COMMAND ${CMAKE_SOURCE_DIR}/tools/man_page.sh $<TARGET_FILE:sfxpack> ${CMAKE_BINARY_DIR}/sfxpack.1
+                     DEPENDS sfxpack ${CMAKE_SOURCE_DIR}/tools/man_page.sh)
+  add_custom_target(man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sfxpack.1)
+  install(TARGETS sfxpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/sfxpack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(SFX_LAUNCHER_DIR)
+    install(FILES ${SFX_LAUNCHER_DIR}/launcher-i686.exe ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/sfx)
+  endif()
+endif()
+
 # Each fuzz target is a libFuzzer binary in the fuzzing build and, in the
 # ordinary build, a test that replays its seed corpus.
 function(sfx_fuzz_target name)
@@ -91,5 +108,6 @@ if(NOT SFX_FUZZ)
              COMMAND ${CMAKE_SOURCE_DIR}/tests/sfxpack_cli_test.sh $<TARGET_FILE:sfxpack> ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe)
     add_test(NAME launcher-image-x86_64
              COMMAND ${CMAKE_SOURCE_DIR}/tests/check_launcher_image.sh ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe x86-64)
+    add_test(NAME release COMMAND ${CMAKE_SOURCE_DIR}/tests/release_test.sh)
   endif()
 endif()

@@ -63,7 +63,8 @@ const char kBuildUsage[] =
     "  --ask-overwrite       ask before replacing a file that exists\n"
     "  --no-attributes       do not give files their stored attributes\n"
     "  --no-dates            do not give files their stored dates\n"
-    "  --stub LAUNCHER.exe   the stub (default: launcher-i686.exe beside sfxpack)\n"
+    "  --stub LAUNCHER.exe   the stub (default: launcher-i686.exe in ../share/sfx\n"
+    "                        from sfxpack's folder, else beside sfxpack)\n"
     "  --fast, --best        compression effort (default: between the two)\n"
     "  --no-checksums        leave out the CRC-32 of every file, with which\n"
     "                        the launcher refuses to run a damaged setup\n"
@@ -167,12 +168,22 @@ int Compress(int argc, char** argv) {
     return 0;
 }
 
-std::string DefaultStub() {
+// The stub sfxpack takes without --stub, and where it was found: where an
+// installation keeps it (../share/sfx from sfxpack's own folder), then
+// beside sfxpack, as in the build folder.
+struct DefaultStubPlace {
+    std::string path;
+    const char* where;
+};
+DefaultStubPlace DefaultStub() {
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "launcher-i686.exe";
+    if (length <= 0) return {"launcher-i686.exe", "in the current folder"};
     std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "launcher-i686.exe";
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::string installed = folder + "../share/sfx/launcher-i686.exe";
+    if (access(installed.c_str(), R_OK) == 0) return {installed, "installed"};
+    return {folder + "launcher-i686.exe", "beside sfxpack"};
 }
 
 double Megabytes(uint64_t bytes) { return bytes / 1e6; }
@@ -261,7 +272,8 @@ void CheckOutputFolder(const std::string& output) {
 }
 
 struct BuildArguments {
-    std::string output, stub = DefaultStub();
+    DefaultStubPlace defaultStub = DefaultStub();
+    std::string output, stub = defaultStub.path;
     bool stubGiven = false;
     PackOptions options;
     bool runGiven = false;
@@ -385,8 +397,8 @@ int Build(int argc, char** argv) {
                 Printable(build.output).c_str(), Counted(inputs.size(), "file", "files").c_str(), SizeText(size).c_str(),
                 SizeText(packed).c_str(),
                 size ? 100.0 * packed / size : 0.0, SizeText(written).c_str(), SecondsSince(start));
-        fprintf(stderr, "sfxpack build: stub %s%s\n", Printable(build.stub).c_str(),
-                build.stubGiven ? "" : " (the default, beside sfxpack)");
+        std::string origin = build.stubGiven ? "" : std::string(" (the default, ") + build.defaultStub.where + ")";
+        fprintf(stderr, "sfxpack build: stub %s%s\n", Printable(build.stub).c_str(), origin.c_str());
     }
     return 0;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes the release files in OUTPUT (default build/release):
+#   sfx-VERSION-linux-x86_64.tar.gz  the installed tree: bin/sfxpack,
+#                                    share/sfx/ with both launchers, the manual
+#   sfx-VERSION-windows.zip          both launchers and the README
+#   sfx_VERSION_amd64.deb            the same tree under /usr
+# From a clean tree it builds first (./build.sh); --from-build packs what the
+# build folder holds, as the tests do.
+# Usage: tools/release.sh [--from-build] [OUTPUT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+from_build=false
+if [ "${1:-}" = --from-build ]; then from_build=true; shift; fi
+out=$(realpath -m "${1:-build/release}")
+
+if ! $from_build; then
+  [ -z "$(git status --porcelain)" ] || { echo "release.sh: the tree has changes: release from a clean tree" >&2; exit 1; }
+  ./build.sh
+fi
+version=$(build/native/sfxpack --version | awk '{ print $2 }')
+rm -rf "$out"
+mkdir -p "$out"
+
+tree=$out/sfx-$version
+cmake --install build/native --prefix "$tree" >/dev/null
+tar -C "$out" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0 "sfx-$version"
+
+windows=$out/sfx-$version-windows
+mkdir -p "$windows"
+cp build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe README.md "$windows/"
+(cd "$out" && zip -qr "sfx-$version-windows.zip" "sfx-$version-windows")
+
+package=$out/deb
+DESTDIR=$package cmake --install build/native --prefix /usr >/dev/null
+gzip -9n "$package/usr/share/man/man1/sfxpack.1"
+mkdir -p "$package/DEBIAN"
+cat >"$package/DEBIAN/control" <<CONTROL
+Package: sfx
+Version: $version
+Architecture: amd64
+Maintainer: sfx developers <sfx@localhost>
+Depends: libc6 (>= 2.36)
+Section: devel
+Priority: optional
+Description: self-extracting setups for Windows
+ sfxpack packs files behind a small Windows launcher that unpacks them into
+ the temporary folder, runs the setup program, waits and cleans up.
+CONTROL
+dpkg-deb --build --root-owner-group "$package" "$out/sfx_${version}_amd64.deb" >/dev/null
+rm -rf "$tree" "$windows" "$package"
+ls "$out"
