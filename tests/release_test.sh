@@ -5,11 +5,7 @@ set -u
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source tests/checks.sh
 # Builds, tests and lists a setup with this sfxpack and its default stub;
 # the summary must say where the stub came from.
 works_installed() {  # sfxpack

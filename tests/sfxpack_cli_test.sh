@@ -6,11 +6,7 @@ set -u
 sfxpack=$1 stub=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-check() {  # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/checks.sh"
 fails_with() {  # expected exit code, expected text in the output, command...
   local code=$1 text=$2; shift 2
   "$@" >"$work/stdout" 2>"$work/err"

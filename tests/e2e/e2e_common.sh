@@ -4,11 +4,7 @@
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all
 rm -rf "$out" && mkdir -p "$out"
-failures=0
-check() {  # description, command...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 temp_windows=$($wine cmd.exe /c echo %TEMP% 2>/dev/null | tr -d '\r')\\
 temp=$($wine winepath.exe -u "$temp_windows" 2>/dev/null | tr -d '\r')
