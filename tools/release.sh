@@ -18,19 +18,23 @@ if ! $from_build; then
   ./build.sh
 fi
 version=$(build/native/sfxpack --version | awk '{ print $2 }')
-rm -rf "$out"
+# The trees are staged in a folder of the script's own; OUTPUT only gets the
+# three files.
 mkdir -p "$out"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
 
-tree=$out/sfx-$version
+tree=$stage/sfx-$version
 cmake --install build/native --prefix "$tree" >/dev/null
-tar -C "$out" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0 "sfx-$version"
+tar -C "$stage" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0 "sfx-$version"
 
-windows=$out/sfx-$version-windows
+windows=$stage/sfx-$version-windows
 mkdir -p "$windows"
 cp build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe README.md "$windows/"
-(cd "$out" && zip -qr "sfx-$version-windows.zip" "sfx-$version-windows")
+rm -f "$out/sfx-$version-windows.zip"
+(cd "$stage" && zip -qr "$out/sfx-$version-windows.zip" "sfx-$version-windows")
 
-package=$out/deb
+package=$stage/deb
 DESTDIR=$package cmake --install build/native --prefix /usr >/dev/null
 gzip -9n "$package/usr/share/man/man1/sfxpack.1"
 mkdir -p "$package/DEBIAN"
@@ -47,5 +51,4 @@ Description: self-extracting setups for Windows
  the temporary folder, runs the setup program, waits and cleans up.
 CONTROL
 dpkg-deb --build --root-owner-group "$package" "$out/sfx_${version}_amd64.deb" >/dev/null
-rm -rf "$tree" "$windows" "$package"
 ls "$out"
