@@ -7,6 +7,7 @@
 #include "archive/entry_list.h"
 #include "archive/number_text.h"
 #include "base/messages.h"
+#include "format/archive_offset.h"
 #include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "progress/progress_update.h"
@@ -73,9 +74,6 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
     }
     return valid;
 }
-
-// The string resource that holds the archive's offset in decimal digits.
-constexpr unsigned kArchiveOffsetString = 1;
 
 bool ReadCatalog() {
     return ReadCatalogFile(LoadMessage(static_cast<MessageId>(kArchiveOffsetString)), ExecutablePath());

@@ -163,10 +163,6 @@ PathRoom RoomForTemporaryFolder(const std::vector<PackInput>& inputs, const Setu
     return room;
 }
 
-static bool IsAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-}
-
 // The program as it lands, for comparing with where files land.
 static std::string ProgramPart(const std::string& executable) {
     std::string program = executable;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "format/archive_offset.h"
+
 struct StringResourceSlot {
     size_t offset = 0;  // file offset of the first UTF-16 character
     size_t length = 0;  // in characters
@@ -21,8 +23,6 @@ bool ReadAsciiString(const uint8_t* image, const StringResourceSlot& slot, char*
 // the slot exactly; false when the value does not fit.
 bool WriteDecimalString(uint8_t* image, const StringResourceSlot& slot, uint64_t value);
 
-static constexpr uint16_t kArchiveOffsetString = 1;
-static constexpr size_t kArchiveOffsetDigits = 9;
 
 // A line of text kept in the zero bytes that pad the image's headers to
 // their file-alignment unit, after the section table: "built by sfxpack

@@ -172,8 +172,7 @@ std::vector<std::string> StandInNames(const std::vector<std::string>& names) {
     std::set<std::string> taken;
     // Plain ASCII names keep theirs; the others take the next free one.
     for (const std::string& name : names) {
-        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
-            taken.insert(FoldCase(name));
+        if (IsAscii(name)) taken.insert(FoldCase(name));
     }
     for (size_t n = 0; n < names.size(); ++n) {
         const std::string& name = names[n];

@@ -1,5 +1,6 @@
 #include "pack/utf8.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 bool NextCodePoint(const std::string& text, size_t* i, uint32_t* code) {
@@ -25,6 +26,10 @@ bool IsUtf8(const std::string& text) {
         if (!NextCodePoint(text, &i, &code)) return false;
     }
     return true;
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 void AppendUtf8(std::string* out, uint32_t code) {

@@ -8,8 +8,9 @@
 // U+10FFFF too).
 bool NextCodePoint(const std::string& utf8, size_t* i, uint32_t* code);
 void AppendUtf8(std::string* out, uint32_t code);
-// Whether the whole text is well-formed UTF-8.
+// Whether the whole text is well-formed UTF-8; whether it is plain ASCII.
 bool IsUtf8(const std::string& text);
+bool IsAscii(const std::string& text);
 
 // Between UTF-8 and UTF-16 (surrogate pairs beyond U+FFFF); throws
 // std::runtime_error for text that is not UTF-8.
