@@ -9,17 +9,14 @@ endif()
 
 add_library(sfxcore STATIC ${CORE_SOURCES} base/messages_native.cpp base/failure_native.cpp)
 
-# The builder's side: writing catalogs and reading launcher images.
 find_package(Threads REQUIRED)
-add_library(packcore STATIC pack/pe_image.cpp pack/catalog_writer.cpp pack/file_io.cpp pack/stream_codec.cpp
-  pack/stream_check.cpp pack/utf8.cpp pack/stored_names.cpp pack/pack_inputs.cpp pack/configuration.cpp pack/setup_file.cpp
-  pack/setup_builder.cpp pack/pe_resources.cpp pack/import_lookup.cpp pack/setup_face.cpp lzh/encoder.cpp)
+add_library(packcore STATIC ${PACK_SOURCES} pack/platform_posix.cpp)
 target_link_libraries(packcore PUBLIC sfxcore Threads::Threads)
 # The one version of the tools and the launchers they stamp.
 target_compile_definitions(packcore PUBLIC SFX_VERSION="${PROJECT_VERSION}")
 add_executable(stamp-stub pack/stamp_stub.cpp)
 target_link_libraries(stamp-stub PRIVATE packcore)
-add_executable(sfxpack pack/sfxpack_main.cpp)
+add_executable(sfxpack pack/sfxpack_main.cpp pack/entry_posix.cpp)
 target_link_libraries(sfxpack PRIVATE packcore)
 # One process per command: no shared C++ runtime to load at start.
 target_link_options(sfxpack PRIVATE -static-libstdc++ -static-libgcc)

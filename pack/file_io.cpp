@@ -1,13 +1,11 @@
 #include "pack/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "pack/platform.h"
 
 namespace {
 
@@ -17,43 +15,35 @@ std::runtime_error FileError(const std::string& path) {
     return std::runtime_error((IsStandard(path) ? std::string("standard stream") : path) + ": " + strerror(errno));
 }
 
-// A FIFO, a device or a terminal is written as it stands: replacing it with
-// a renamed regular file would be wrong (and, for /dev/null as root, harmful).
-bool IsSpecialFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 std::string BaseName(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t root = PathRootLength(path);
+    while (path.size() > std::max<size_t>(root, 1) && IsPathSeparator(path.back())) path.pop_back();
+    size_t start = path.size();
+    while (start > root && !IsPathSeparator(path[start - 1])) --start;
+    return start == path.size() ? path : path.substr(start);
 }
 
 std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    size_t root = PathRootLength(path);
+    size_t end = path.size();
+    while (end > root && !IsPathSeparator(path[end - 1])) --end;
+    if (end == 0) return ".";
+    while (end > root && IsPathSeparator(path[end - 1])) --end;
+    return path.substr(0, end);
 }
 
 std::string TemporaryPrefix(const std::string& path) { return path + ".partial-"; }
 
 FILE* AnonymousTemporary(const std::string& folder) {
-    std::string name = folder + "/.sfxpack-XXXXXX";
-    int descriptor = mkstemp(&name[0]);
-    if (descriptor < 0) throw FileError(folder);
-    unlink(name.c_str());
-    FILE* file = fdopen(descriptor, "w+b");
-    if (!file) {
-        close(descriptor);
-        throw FileError(folder);
-    }
+    FILE* file = CreateAnonymousFile(folder);
+    if (!file) throw FileError(folder);
     return file;
 }
 
 InputFile::InputFile(const std::string& path) : path_(path), standard_(IsStandard(path)) {
-    file_ = standard_ ? stdin : fopen(path.c_str(), "rb");
+    file_ = standard_ ? stdin : OpenFile(path, "rb");
     if (!file_) throw FileError(path);
 }
 
@@ -68,10 +58,8 @@ size_t InputFile::Read(uint8_t* buffer, size_t wanted) {
 }
 
 uint64_t InputFile::Remaining() {
-    struct stat info;
-    if (fstat(fileno(file_), &info) != 0) throw FileError(path_);
-    if (!S_ISREG(info.st_mode)) {
-        FILE* copy = AnonymousTemporary(P_tmpdir);
+    if (!IsRegularStream(file_)) {
+        FILE* copy = AnonymousTemporary(TemporaryFolder());
         uint8_t block[1 << 16];
         for (size_t got; (got = Read(block, sizeof block)) > 0;) {
             if (fwrite(block, 1, got, copy) != got) throw FileError(path_);
@@ -79,11 +67,12 @@ uint64_t InputFile::Remaining() {
         if (file_ != stdin) fclose(file_);
         file_ = copy;
         rewind(file_);
-        if (fstat(fileno(file_), &info) != 0) throw FileError(path_);
     }
     off_t position = ftello(file_);
-    if (position < 0) throw FileError(path_);
-    return static_cast<uint64_t>(info.st_size - position);
+    if (position < 0 || fseeko(file_, 0, SEEK_END) != 0) throw FileError(path_);
+    off_t end = ftello(file_);
+    if (end < position || fseeko(file_, position, SEEK_SET) != 0) throw FileError(path_);
+    return static_cast<uint64_t>(end - position);
 }
 
 OutputFile::OutputFile(const std::string& path, bool executable) : path_(path) {
@@ -91,8 +80,11 @@ OutputFile::OutputFile(const std::string& path, bool executable) : path_(path) {
         file_ = stdout;
         return;
     }
+    // A FIFO, a device or a terminal is written as it stands: replacing it
+    // with a renamed regular file would be wrong (and, for /dev/null as
+    // root, harmful).
     if (IsSpecialFile(path)) {
-        file_ = fopen(path.c_str(), "wb");
+        file_ = OpenFile(path, "wb");
         if (!file_) throw FileError(path);
         return;
     }
@@ -100,23 +92,16 @@ OutputFile::OutputFile(const std::string& path, bool executable) : path_(path) {
     // beside the target (a user's file, a planted link) is never followed or
     // overwritten, and the rename replaces the target itself, not what a
     // link there points to.
-    temporary_ = TemporaryPrefix(path) + "XXXXXX";
-    int descriptor = mkstemp(&temporary_[0]);
-    if (descriptor < 0) throw FileError(path);
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, (executable ? 0777 : 0666) & ~mask);
-    file_ = fdopen(descriptor, "wb");
+    file_ = CreateExclusiveFile(TemporaryPrefix(path), executable, &temporary_);
     if (!file_) {
-        close(descriptor);
-        unlink(temporary_.c_str());
+        temporary_.clear();
         throw FileError(path);
     }
 }
 
 OutputFile::~OutputFile() {
     if (file_ && file_ != stdout) fclose(file_);
-    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) RemoveFile(temporary_);
 }
 
 void OutputFile::Write(const uint8_t* bytes, size_t count) {
@@ -127,7 +112,7 @@ void OutputFile::Commit() {
     FILE* file = file_;
     file_ = nullptr;
     if (file == stdout ? fflush(file) != 0 : fclose(file) != 0) throw FileError(path_);
-    if (!temporary_.empty() && rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError(path_);
+    if (!temporary_.empty() && !ReplaceFile(temporary_, path_)) throw FileError(path_);
     committed_ = true;
 }
 

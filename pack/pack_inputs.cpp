@@ -1,8 +1,5 @@
 #include "pack/pack_inputs.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +8,7 @@
 
 #include "extract/delete_list.h"
 #include "pack/file_io.h"
+#include "pack/platform.h"
 #include "pack/stored_names.h"
 #include "pack/utf8.h"
 
@@ -22,12 +20,10 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-using FileId = std::pair<dev_t, ino_t>;
-
 bool Identify(const std::string& path, FileId* id) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return false;
-    *id = {info.st_dev, info.st_ino};
+    FileStatus status;
+    if (!StatusOf(path, &status)) return false;
+    *id = status.id;
     return true;
 }
 
@@ -42,29 +38,23 @@ public:
 
     // `folder` is the folder that holds `path`.
     void Add(const std::string& path, const std::string& relative, FileId folder) {
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0) {
-            struct stat link;
-            bool isLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-            Problem(path, errno == ELOOP ? "a symbolic link loop"
-                          : isLink       ? "a broken symbolic link"
-                                         : strerror(errno));
+        FileStatus info;
+        std::string unreadable;
+        if (!StatusOf(path, &info, &unreadable)) return Problem(path, unreadable);
+        if (IsOutput(info.id, folder, path)) return;
+        if (info.kind == FileKind::kFolder) {
+            AddFolder(path, relative, info.id);
             return;
         }
-        if (IsOutput({info.st_dev, info.st_ino}, folder, path)) return;
-        if (S_ISDIR(info.st_mode)) {
-            AddFolder(path, relative, {info.st_dev, info.st_ino});
-            return;
-        }
-        if (!S_ISREG(info.st_mode)) return Problem(path, "not a regular file or folder");
-        if (info.st_size > INT32_MAX) return Problem(path, "larger than 2 GiB - 1, the most an entry can hold");
+        if (info.kind != FileKind::kRegular) return Problem(path, "not a regular file or folder");
+        if (info.size > INT32_MAX) return Problem(path, "larger than 2 GiB - 1, the most an entry can hold");
         PackInput input;
         input.source = path;
         std::string why = CheckStoredName(relative, &input.stored);
         if (!why.empty()) return Problem(path, "can't be stored: " + why);
-        input.size = info.st_size;
-        input.modified = info.st_mtime;
-        input.readOnly = !(info.st_mode & S_IWUSR);
+        input.size = static_cast<int64_t>(info.size);
+        input.modified = info.modified;
+        input.readOnly = info.readOnly;
         inputs_.push_back(input);
     }
 
@@ -84,15 +74,10 @@ private:
         // A link back into a folder being walked would never end.
         if (std::find(walking_.begin(), walking_.end(), id) != walking_.end())
             return Problem(path, "a symbolic link loop (it leads back into a folder that holds it)");
-        DIR* folder = opendir(path.c_str());
-        if (!folder) return Problem(path, strerror(errno));
         std::vector<std::string> names;
-        while (dirent* entry = readdir(folder)) {
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-        }
-        closedir(folder);
+        if (!FolderNames(path, &names)) return Problem(path, strerror(errno));
         walking_.push_back(id);
-        for (const std::string& name : names) Add(path + "/" + name, relative.empty() ? name : relative + "/" + name, id);
+        for (const std::string& name : names) Add(JoinPath(path, name), relative.empty() ? name : relative + "/" + name, id);
         walking_.pop_back();
     }
 
@@ -118,8 +103,8 @@ InputProblems::InputProblems(const std::vector<std::string>& problems) : std::ru
 std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output) {
     Collector collector(output);
     for (const std::string& path : paths) {
-        struct stat info;
-        bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        FileStatus info;
+        bool folder = StatusOf(path, &info) && info.kind == FileKind::kFolder;
         FileId parent{};
         Identify(FolderOf(path), &parent);
         collector.Add(path, folder ? "" : BaseName(path), parent);

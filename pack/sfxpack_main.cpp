@@ -1,10 +1,9 @@
 // sfxpack: builds self-extracting setups and works with their codec.
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utime.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "pack/file_io.h"
 #include "pack/pack_inputs.h"
 #include "pack/pe_image.h"
+#include "pack/platform.h"
 #include "pack/setup_builder.h"
 #include "pack/setup_face.h"
 #include "pack/setup_file.h"
@@ -176,14 +176,13 @@ struct DefaultStubPlace {
     const char* where;
 };
 DefaultStubPlace DefaultStub() {
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return {"launcher-i686.exe", "in the current folder"};
-    std::string path(self, static_cast<size_t>(length));
-    std::string folder = path.substr(0, path.rfind('/') + 1);
-    std::string installed = folder + "../share/sfx/launcher-i686.exe";
-    if (access(installed.c_str(), R_OK) == 0) return {installed, "installed"};
-    return {folder + "launcher-i686.exe", "beside sfxpack"};
+    std::string self = ExecutablePath();
+    if (self.empty()) return {"launcher-i686.exe", "in the current folder"};
+    std::string folder = FolderOf(self);
+    std::string installed = JoinPath(JoinPath(JoinPath(JoinPath(folder, ".."), "share"), "sfx"), "launcher-i686.exe");
+    FileStatus status;
+    if (StatusOf(installed, &status) && status.kind == FileKind::kRegular) return {installed, "installed"};
+    return {JoinPath(folder, "launcher-i686.exe"), "beside sfxpack"};
 }
 
 double Megabytes(uint64_t bytes) { return bytes / 1e6; }
@@ -212,16 +211,14 @@ std::string RatioText(int64_t packed, int64_t size) {
     return text;
 }
 
-double SecondsSince(const timespec& start) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
-}
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One line on the terminal, written over: bytes done of the total, the
 // rate and the file at hand.
 struct ProgressLine {
-    timespec start;
+    Clock::time_point start;
     void Show(uint64_t done, uint64_t total, const std::string& file) {
         double seconds = SecondsSince(start);
         std::string shown = Printable(file);
@@ -262,12 +259,12 @@ void WarnOfLongPaths(const std::vector<PackInput>& inputs, const SetupConfigurat
 // The output's folder must take the setup before any compressing starts.
 void CheckOutputFolder(const std::string& output) {
     std::string folder = FolderOf(output);
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    FileStatus info;
+    if (!StatusOf(folder, &info) || info.kind != FileKind::kFolder)
         throw std::runtime_error(output + ": the folder " + folder + " does not exist");
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    if (!IsWritableFolder(folder))
         throw std::runtime_error(output + ": the folder " + folder + " can't be written");
-    if (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (StatusOf(output, &info) && info.kind == FileKind::kFolder)
         throw std::runtime_error(output + ": is a folder");
 }
 
@@ -358,10 +355,9 @@ int Build(int argc, char** argv) {
         if (*epoch == 0 || *end != 0 || value < 0) throw UsageError("SOURCE_DATE_EPOCH is not a number of seconds");
         build.options.sourceDateEpoch = value;
     }
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    Clock::time_point start = Clock::now();
     ProgressLine line{start};
-    if (isatty(2) && !build.quiet) {
+    if (IsTerminal(stderr) && !build.quiet) {
         build.options.progress = [&](uint64_t done, uint64_t total, const std::string& file) { line.Show(done, total, file); };
     }
     WarnOfRepeatedMacros(build.options.configuration.parameters);
@@ -565,22 +561,24 @@ struct ExtractArguments {
     std::string directory = ".";
 };
 
-// Makes `root` and the folders of `relative` below it. A symbolic link
-// among the latter is refused: it could lead out of the root.
-void MakeDirectories(const std::string& root, const std::string& relative) {
-    std::string whole = root + "/";
-    for (size_t slash = whole.find('/', 1); slash != std::string::npos; slash = whole.find('/', slash + 1)) {
-        std::string folder = whole.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            throw std::runtime_error(Printable(folder) + ": " + strerror(errno));
+// Makes `root` and the folders of `relative` (its parts separated by '\\')
+// below it, and returns the path of `relative` there. A symbolic link or a
+// junction among the latter is refused: it could lead out of the root.
+std::string MakeDirectories(const std::string& root, const std::string& relative) {
+    for (size_t end = PathRootLength(root) + 1; end <= root.size(); ++end) {
+        if (end < root.size() && !IsPathSeparator(root[end])) continue;
+        std::string folder = root.substr(0, end);
+        if (!MakeFolder(folder)) throw std::runtime_error(Printable(folder) + ": " + strerror(errno));
     }
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
-        std::string folder = root + "/" + relative.substr(0, slash);
-        struct stat info;
-        if (lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-            throw std::runtime_error(Printable(folder) + ": a symbolic link; extract writes only below the folder");
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
-            throw std::runtime_error(Printable(folder) + ": " + strerror(errno));
+    std::string path = root;
+    for (size_t start = 0;;) {
+        size_t separator = relative.find('\\', start);
+        path = JoinPath(path, relative.substr(start, separator - start));
+        if (separator == std::string::npos) return path;
+        if (IsSymbolicLink(path))
+            throw std::runtime_error(Printable(path) + ": a symbolic link; extract writes only below the folder");
+        if (!MakeFolder(path)) throw std::runtime_error(Printable(path) + ": " + strerror(errno));
+        start = separator + 1;
     }
 }
 
@@ -604,11 +602,8 @@ int Extract(int argc, char** argv) {
         std::string part(relative.Data(), relative.Length());
         if (!agrees || part.empty() || !IsWritableRelativePart(relative))
             throw std::runtime_error(Printable(name) + ": This is not a valid directory name");
-        for (char& ch : part) ch = ch == '\\' ? '/' : ch;
-        std::string target = root + "/" + part;
-        MakeDirectories(root, part);
-        struct stat existing;
-        if (!c.overWrite && lstat(target.c_str(), &existing) == 0) {
+        std::string target = MakeDirectories(root, part);
+        if (!c.overWrite && PathExists(target)) {
             printf("kept       %s\n", Printable(target).c_str());
             continue;
         }
@@ -626,12 +621,8 @@ int Extract(int argc, char** argv) {
             continue;
         }
         output.Commit();
-        if (c.fileDate && PackDosDateTime(e.date) != 0) {
-            utimbuf times;
-            times.actime = times.modtime = static_cast<time_t>(UnixTimeFromDayCount(e.date));
-            utime(target.c_str(), &times);
-        }
-        if (c.attributes && (e.attributes & 1)) chmod(target.c_str(), 0444);
+        if (c.fileDate && PackDosDateTime(e.date) != 0) SetModifiedTime(target, UnixTimeFromDayCount(e.date));
+        if (c.attributes && (e.attributes & 1)) MakeReadOnly(target);
         printf("extracted  %s\n", Printable(target).c_str());
     }
     return bad ? 1 : 0;
@@ -651,7 +642,7 @@ int Decompress(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunSfxpack(int argc, char** argv) {
     if (argc == 2 && !strcmp(argv[1], "--version")) {
         puts("sfxpack " SFX_VERSION);
         return 0;
