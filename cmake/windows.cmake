@@ -96,6 +96,23 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${WINEPREFIX_DIR} WINEDEBUG=-all ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 
+  # sfxpack for packagers on Windows: the same sources as the Linux one,
+  # over the system's wide calls, statically linked.
+  add_library(packcore STATIC ${CORE_SOURCES} base/messages_native.cpp base/failure_native.cpp ${PACK_SOURCES}
+              pack/platform_win32.cpp)
+  target_compile_definitions(packcore PUBLIC SFX_VERSION="${PROJECT_VERSION}" _FILE_OFFSET_BITS=64
+                             __USE_MINGW_ANSI_STDIO=1)
+  add_executable(sfxpack pack/sfxpack_main.cpp pack/entry_win32.cpp)
+  target_link_libraries(sfxpack PRIVATE packcore)
+  target_link_options(sfxpack PRIVATE -static -municode -s)
+  # The builder's unit tests that work with files, on Windows's own calls.
+  add_executable(pack_tests tests/native/temp_tree.cpp tests/native/pack_inputs_test.cpp
+                 tests/native/setup_file_test.cpp tests/native/setup_face_test.cpp)
+  if(SFX_LAUNCHER_DIR)
+    string(REPLACE "/" "\\\\" launcher_dir_windows "Z:${SFX_LAUNCHER_DIR}")
+    target_compile_definitions(pack_tests PRIVATE SFX_LAUNCHER_DIR="${launcher_dir_windows}")
+  endif()
+
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
@@ -118,6 +135,18 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   target_link_libraries(win32_tests PRIVATE gtest gtest_main version shell32 imagehlp)
   target_link_options(win32_tests PRIVATE -static)
   add_test(NAME win32_tests COMMAND win32_tests)
+  target_link_libraries(pack_tests PRIVATE packcore gtest gtest_main)
+  target_link_options(pack_tests PRIVATE -static)
+  add_test(NAME pack_tests COMMAND pack_tests)
+  # sfxpack.exe through the command-line tests, and as a Windows user runs
+  # it, its setups compared with the Linux sfxpack's.
+  add_test(NAME sfxpack-cli-windows
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/sfxpack_cli_test.sh ${CMAKE_SOURCE_DIR}/tools/wine-sfxpack.sh
+                   $<TARGET_FILE:launcher> windows)
+  set_tests_properties(sfxpack-cli-windows PROPERTIES ENVIRONMENT "SFXPACK_EXE=$<TARGET_FILE:sfxpack>")
+  add_test(NAME sfxpack-windows
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/sfxpack_windows_test.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:sfxpack>
+                   $<TARGET_FILE:launcher> ${WINEPREFIX_DIR})
 
   # A setup made by sfxpack with this launcher, for the tests to read.
   set(TEST_SETUP ${CMAKE_BINARY_DIR}/test-setup.exe)

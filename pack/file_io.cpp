@@ -15,6 +15,12 @@ std::runtime_error FileError(const std::string& path) {
     return std::runtime_error((IsStandard(path) ? std::string("standard stream") : path) + ": " + strerror(errno));
 }
 
+// A FIFO, a device or a terminal: anything but a regular file or folder.
+bool IsSpecialFile(const std::string& path) {
+    FileStatus status;
+    return StatusOf(path, &status) && status.kind == FileKind::kOther;
+}
+
 }  // namespace
 
 std::string BaseName(std::string path) {
@@ -43,7 +49,7 @@ FILE* AnonymousTemporary(const std::string& folder) {
 }
 
 InputFile::InputFile(const std::string& path) : path_(path), standard_(IsStandard(path)) {
-    file_ = standard_ ? stdin : OpenFile(path, "rb");
+    file_ = standard_ ? stdin : OpenStream(path, "rb");
     if (!file_) throw FileError(path);
 }
 
@@ -84,7 +90,7 @@ OutputFile::OutputFile(const std::string& path, bool executable) : path_(path) {
     // with a renamed regular file would be wrong (and, for /dev/null as
     // root, harmful).
     if (IsSpecialFile(path)) {
-        file_ = OpenFile(path, "wb");
+        file_ = OpenStream(path, "wb");
         if (!file_) throw FileError(path);
         return;
     }
@@ -112,7 +118,7 @@ void OutputFile::Commit() {
     FILE* file = file_;
     file_ = nullptr;
     if (file == stdout ? fflush(file) != 0 : fclose(file) != 0) throw FileError(path_);
-    if (!temporary_.empty() && !ReplaceFile(temporary_, path_)) throw FileError(path_);
+    if (!temporary_.empty() && !MoveReplacing(temporary_, path_)) throw FileError(path_);
     committed_ = true;
 }
 

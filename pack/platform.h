@@ -48,8 +48,8 @@ bool FolderNames(const std::string& folder, std::vector<std::string>* names);
 // Creates `folder`; true also when a folder is there already.
 bool MakeFolder(const std::string& folder);
 
-// fopen with a UTF-8 path.
-FILE* OpenFile(const std::string& path, const char* mode);
+// fopen, with a UTF-8 path.
+FILE* OpenStream(const std::string& path, const char* mode);
 // A new file named `prefix` and six more characters, created exclusively
 // (never an existing file or what a link there leads to), open for
 // writing; `path` receives its name.
@@ -60,13 +60,11 @@ FILE* CreateAnonymousFile(const std::string& folder);
 // The folder for copies of streams of unknown length.
 std::string TemporaryFolder();
 // Moves `from` over `to`, replacing it in one step.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveReplacing(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 bool SetModifiedTime(const std::string& path, int64_t seconds);
 bool MakeReadOnly(const std::string& path);
 
-// A FIFO, a device or a terminal, as opposed to a regular file or folder.
-bool IsSpecialFile(const std::string& path);
 bool IsRegularStream(FILE* stream);
 bool IsTerminal(FILE* stream);
 // The running program's own file, or "" when the system does not say.

@@ -64,7 +64,7 @@ bool FolderNames(const std::string& folder, std::vector<std::string>* names) {
 
 bool MakeFolder(const std::string& folder) { return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST; }
 
-FILE* OpenFile(const std::string& path, const char* mode) { return fopen(path.c_str(), mode); }
+FILE* OpenStream(const std::string& path, const char* mode) { return fopen(path.c_str(), mode); }
 
 FILE* CreateExclusiveFile(const std::string& prefix, bool executable, std::string* path) {
     *path = prefix + "XXXXXX";
@@ -99,7 +99,7 @@ FILE* CreateAnonymousFile(const std::string& folder) {
 
 std::string TemporaryFolder() { return P_tmpdir; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+bool MoveReplacing(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
@@ -110,11 +110,6 @@ bool SetModifiedTime(const std::string& path, int64_t seconds) {
 }
 
 bool MakeReadOnly(const std::string& path) { return chmod(path.c_str(), 0444) == 0; }
-
-bool IsSpecialFile(const std::string& path) {
-    FileStatus status;
-    return StatusOf(path, &status) && status.kind == FileKind::kOther;
-}
 
 bool IsRegularStream(FILE* stream) {
     struct stat info;

@@ -41,7 +41,7 @@ CatalogEntry ParseEntryLeniently(const Text& line) {
 class SetupFile::Bytes {
 public:
     explicit Bytes(std::vector<uint8_t> memory) : memory_(std::move(memory)), size_(memory_.size()) {}
-    explicit Bytes(const std::string& path) : file_(OpenFile(path, "rb")) {
+    explicit Bytes(const std::string& path) : file_(OpenStream(path, "rb")) {
         if (!file_ || fseeko(file_, 0, SEEK_END) != 0) throw std::runtime_error(path + ": " + strerror(errno));
         size_ = static_cast<uint64_t>(ftello(file_));
     }

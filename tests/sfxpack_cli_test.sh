@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # sfxpack from the command line: the round trip through a setup, and the
 # errors: they name the file and the reason, exit non-zero and leave no
-# half-written output behind.
+# half-written output behind. With "windows" as the third argument, the
+# sfxpack under test runs on Windows, which holds no names with ':' or '|'.
 set -u
-sfxpack=$1 stub=$2
+sfxpack=$1 stub=$2 system=${3:-posix}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 source "$(dirname "$0")/checks.sh"
@@ -88,7 +89,7 @@ for refusal in "${refusals[@]}"; do
   check "refused: $text" fails_with "$code" "$text" "$sfxpack" $command
   check "  and nothing written" bash -c "! ls $work/bad.exe* $work/nowhere >/dev/null 2>&1"
 done
-check "every bad name of a run is reported" bash -c "mkdir -p '$work/bad/x' && touch '$work/bad/a:1' '$work/bad/x/b|2' &&
+[ "$system" = windows ] || check "every bad name of a run is reported" bash -c "mkdir -p '$work/bad/x' && touch '$work/bad/a:1' '$work/bad/x/b|2' &&
   ! '$sfxpack' build -o '$work/bad.exe' --run a.txt --stub '$stub' '$work/bad' 2>'$work/err';
   grep -q 'a:1: can.t be stored' '$work/err' && grep -q 'b|2: can.t be stored' '$work/err'"
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \

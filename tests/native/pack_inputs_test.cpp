@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -36,55 +33,66 @@ protected:
 
 // Each case names what must appear in the report (all of it, for several
 // problems of one run); empty: accepted.
+constexpr bool kPosixOnly = true, kAnyName = false;
+
 TEST_F(PackInputsTest, Refusals) {
+    // Names and paths that only POSIX file systems hold: Windows refuses
+    // them, or takes paths this long only from programs that ask for them.
+#ifdef _WIN32
+    const bool posixNames = false;
+#else
+    const bool posixNames = true;
     tree_.Write("twice/Setup.exe", "1");
     tree_.Write("twice/B.txt", "2");
     tree_.Write("twice/setup.EXE", "3");
-    tree_.Write("flat/a/readme.txt", "1");
-    tree_.Write("flat/b/README.txt", "2");
-    tree_.Write("flat/setup.exe", "x");
     tree_.Write("colon/a:b.txt", "x");
     tree_.Write("device/con.txt", "x");
     tree_.Write("dotted/name.", "x");
+    tree_.Write("many/a:1", "x");
+    tree_.Write("many/b:2", "x");
+    tree_.Write("many/ok.txt", "x");
+    const std::string deep = std::string(125, 'd') + "/" + std::string(125, 'e');
+    tree_.Write("deep/" + deep + "/f.txt", "x");
+#endif
+    tree_.Write("flat/a/readme.txt", "1");
+    tree_.Write("flat/b/README.txt", "2");
+    tree_.Write("flat/setup.exe", "x");
     tree_.Write("euro/\xE2\x82\xAC.txt", "x");  // in Windows-1252
     tree_.Write("greek/\xCE\xA9.txt", "x");     // not in Windows-1252: stored by its real name
     tree_.Write("config/SFXSETUP.ini", "x");
     tree_.Write("list/$D$E$L$.LST", "x");
     tree_.Write("list/sub/$d$e$l$.lst", "deeper: no clash");
-    tree_.Write("many/a:1", "x");
-    tree_.Write("many/b:2", "x");
-    tree_.Write("many/ok.txt", "x");
     tree_.Write("program/sub/Install.exe", "MZ");
     tree_.Write("accented/\xC3\x89t\xC3\xA9.exe", "MZ");  // Été.exe
-    const std::string deep = std::string(125, 'd') + "/" + std::string(125, 'e');
-    tree_.Write("deep/" + deep + "/f.txt", "x");
     const struct {
         std::vector<std::string> paths;
+        bool posixOnly;
         SetupConfiguration configuration;
         std::vector<std::string> expected;
     } cases[] = {
-        {{"twice"}, Runs("setup.exe"), {"twice/Setup.exe and ", "twice/setup.EXE both land as setup.EXE"}},
-        {{"flat"}, Runs("setup.exe", false), {"flat/a/readme.txt and ", "flat/b/README.txt both land as", "--flat"}},
-        {{"flat"}, Runs("setup.exe"), {}},
-        {{"colon"}, Runs(""), {"a colon"}},
-        {{"device"}, Runs(""), {"device name"}},
-        {{"dotted"}, Runs(""), {"ending in a dot"}},
-        {{"euro"}, Runs(""), {}},
-        {{"greek"}, Runs(""), {}},
-        {{"config"}, Runs(""), {"needs the name sfxsetup.ini"}},
-        {{"list"}, Runs(""), {"list/$D$E$L$.LST: the launcher needs the name $d$e$l$.lst"}},
-        {{"many"}, Runs(""), {"many/a:1: can't be stored", "\n", "many/b:2: can't be stored"}},
-        {{"missing"}, Runs(""), {"missing: No such file"}},
-        {{"program"}, Runs("install.exe"), {"the program to run, install.exe, is not among the packed files"}},
-        {{"program"}, Runs("SUB/install.EXE"), {}},
-        {{"program"}, Runs("\\sub\\install.exe"), {}},
-        {{"program"}, Runs("install.exe", false), {}},
-        {{"program"}, Runs("sub\\install.exe /q"), {"(its parameters go in --args)"}},
-        {{"accented"}, Runs("\xC3\x89T\xC3\x89.EXE"), {}},  // ÉTÉ.EXE, as Windows compares
-        {{"deep"}, Runs(""), {"f.txt: too long a path for Windows below any temporary folder"}},
-        {{"deep"}, Runs("f.txt", false), {}},
+        {{"twice"}, kPosixOnly, Runs("setup.exe"), {"twice/Setup.exe and ", "twice/setup.EXE both land as setup.EXE"}},
+        {{"flat"}, kAnyName, Runs("setup.exe", false), {"flat/a/readme.txt and ", "flat/b/README.txt both land as", "--flat"}},
+        {{"flat"}, kAnyName, Runs("setup.exe"), {}},
+        {{"colon"}, kPosixOnly, Runs(""), {"a colon"}},
+        {{"device"}, kPosixOnly, Runs(""), {"device name"}},
+        {{"dotted"}, kPosixOnly, Runs(""), {"ending in a dot"}},
+        {{"euro"}, kAnyName, Runs(""), {}},
+        {{"greek"}, kAnyName, Runs(""), {}},
+        {{"config"}, kAnyName, Runs(""), {"needs the name sfxsetup.ini"}},
+        {{"list"}, kAnyName, Runs(""), {"list/$D$E$L$.LST: the launcher needs the name $d$e$l$.lst"}},
+        {{"many"}, kPosixOnly, Runs(""), {"many/a:1: can't be stored", "\n", "many/b:2: can't be stored"}},
+        {{"missing"}, kAnyName, Runs(""), {"missing: No such file"}},
+        {{"program"}, kAnyName, Runs("install.exe"), {"the program to run, install.exe, is not among the packed files"}},
+        {{"program"}, kAnyName, Runs("SUB/install.EXE"), {}},
+        {{"program"}, kAnyName, Runs("\\sub\\install.exe"), {}},
+        {{"program"}, kAnyName, Runs("install.exe", false), {}},
+        {{"program"}, kAnyName, Runs("sub\\install.exe /q"), {"(its parameters go in --args)"}},
+        {{"accented"}, kAnyName, Runs("\xC3\x89T\xC3\x89.EXE"), {}},  // ÉTÉ.EXE, as Windows compares
+        {{"deep"}, kPosixOnly, Runs(""), {"f.txt: too long a path for Windows below any temporary folder"}},
+        {{"deep"}, kPosixOnly, Runs("f.txt", false), {}},
     };
     for (const auto& c : cases) {
+        if (c.posixOnly && !posixNames) continue;
         std::string report = Problems(c.paths, c.configuration);
         SCOPED_TRACE(c.paths[0] + " running " + c.configuration.executable + ": " + report);
         EXPECT_EQ(report.empty(), c.expected.empty());
@@ -129,8 +137,8 @@ TEST(RoomForTemporaryFolder, IsSetByTheTightestFileOrFolder) {
 TEST_F(PackInputsTest, SymbolicLinksAreFollowed) {
     tree_.Write("real/file.txt", "x");
     tree_.MakeFolder("in");
-    ASSERT_EQ(symlink((tree_.Path() + "/real/file.txt").c_str(), (tree_.Path() + "/in/link.txt").c_str()), 0);
-    ASSERT_EQ(symlink((tree_.Path() + "/real").c_str(), (tree_.Path() + "/in/folder").c_str()), 0);
+    if (!tree_.Link(tree_.Path() + "/real/file.txt", "in/link.txt")) GTEST_SKIP() << "no symbolic links here";
+    ASSERT_TRUE(tree_.Link(tree_.Path() + "/real", "in/folder"));
     std::vector<PackInput> inputs = CollectInputs({tree_.Path() + "/in"});
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[0].stored, "folder\\file.txt");
@@ -138,13 +146,13 @@ TEST_F(PackInputsTest, SymbolicLinksAreFollowed) {
     EXPECT_EQ(inputs[1].size, 1);
 
     tree_.MakeFolder("broken");
-    ASSERT_EQ(symlink("nowhere", (tree_.Path() + "/broken/gone.txt").c_str()), 0);
+    ASSERT_TRUE(tree_.Link("nowhere", "broken/gone.txt"));
     EXPECT_NE(Problems({"broken"}, Runs("")).find("broken/gone.txt: a broken symbolic link"), std::string::npos);
 
     tree_.MakeFolder("loop/inner");
-    ASSERT_EQ(symlink("..", (tree_.Path() + "/loop/inner/up").c_str()), 0);
+    ASSERT_TRUE(tree_.Link("..", "loop/inner/up"));
     EXPECT_NE(Problems({"loop"}, Runs("")).find("loop/inner/up: a symbolic link loop"), std::string::npos);
-    ASSERT_EQ(symlink("self", (tree_.Path() + "/loop/self").c_str()), 0);
+    ASSERT_TRUE(tree_.Link("self", "loop/self"));
     EXPECT_NE(Problems({"loop"}, Runs("")).find("loop/self: a symbolic link loop"), std::string::npos);
 }
 

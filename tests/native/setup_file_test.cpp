@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <utime.h>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +7,7 @@
 #include "pack/catalog_writer.h"
 #include "pack/file_io.h"
 #include "pack/pe_image.h"
+#include "pack/platform.h"
 #include "pack/setup_builder.h"
 #include "pack/setup_file.h"
 #include "tests/native/temp_tree.h"
@@ -74,9 +72,8 @@ TEST_F(SetupFileTest, NestedFoldersInSortedOrderWithTheConfigurationLast) {
 
 TEST_F(SetupFileTest, EveryFieldAndOption) {
     std::string file = tree_.Write("in/locked.txt", "read me only");
-    utimbuf times{936000000, 936000000};  // 1999-08-30 08:00:00 UTC
-    utime(file.c_str(), &times);
-    chmod(file.c_str(), 0444);
+    SetModifiedTime(file, 936000000);  // 1999-08-30 08:00:00 UTC
+    MakeReadOnly(file);
     tree_.Write("in/plain.txt", "plain");
 
     PackOptions options;

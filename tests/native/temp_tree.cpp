@@ -1,31 +1,37 @@
 #include "tests/native/temp_tree.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
 
 TempTree::TempTree() {
-    char pattern[] = "/tmp/sfxtest-XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::random_device random;
+    for (;;) {
+        fs::path folder = fs::temp_directory_path() / ("sfxtest-" + std::to_string(random()));
+        if (fs::create_directory(folder)) {
+            path_ = folder.u8string();
+            return;
+        }
+    }
 }
 
 TempTree::~TempTree() {
-    std::string command = "chmod -R u+w '" + path_ + "' && rm -rf '" + path_ + "'";
-    if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path_.c_str());
+    // Read-only files stay in the way of removal on Windows.
+    std::error_code ignored;
+    for (fs::recursive_directory_iterator entry(fs::u8path(path_), ignored), end; entry != end; entry.increment(ignored)) {
+        if (!entry->is_symlink(ignored)) fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    std::error_code error;
+    fs::remove_all(fs::u8path(path_), error);
+    if (error) fprintf(stderr, "could not remove %s: %s\n", path_.c_str(), error.message().c_str());
 }
 
 std::string TempTree::MakeFolder(const std::string& relative) const {
-    std::string full = path_;
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t slash = relative.find('/', start);
-        if (slash == std::string::npos) slash = relative.size();
-        full += "/" + relative.substr(start, slash - start);
-        mkdir(full.c_str(), 0755);
-        start = slash + 1;
-    }
+    std::string full = path_ + "/" + relative;
+    fs::create_directories(fs::u8path(full));
     return full;
 }
 
@@ -33,8 +39,14 @@ std::string TempTree::Write(const std::string& relative, const std::string& cont
     size_t slash = relative.rfind('/');
     if (slash != std::string::npos) MakeFolder(relative.substr(0, slash));
     std::string full = path_ + "/" + relative;
-    FILE* file = fopen(full.c_str(), "wb");
-    fwrite(content.data(), 1, content.size(), file);
-    fclose(file);
+    std::ofstream(fs::u8path(full), std::ios::binary) << content;
     return full;
+}
+
+bool TempTree::Link(const std::string& target, const std::string& relative) const {
+    std::error_code error;
+    fs::path link = fs::u8path(path_ + "/" + relative);
+    if (fs::is_directory(link.parent_path() / fs::u8path(target))) fs::create_directory_symlink(fs::u8path(target), link, error);
+    else fs::create_symlink(fs::u8path(target), link, error);
+    return !error;
 }
