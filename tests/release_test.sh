@@ -32,8 +32,8 @@ check "the package's sfxpack works with its own launcher" works_installed "$work
 check "the package holds both launchers and the manual page" \
   test -s "$work/root/usr/share/sfx/launcher-x86_64.exe" -a -s "$work/root/usr/share/man/man1/sfxpack.1.gz"
 
-check "the Windows zip holds both launchers and the README" bash -c "unzip -Z1 '$work/release/sfx-$version-windows.zip' |
-  sort | tr '\n' ' ' | grep -qx 'sfx-$version-windows/ sfx-$version-windows/README.md sfx-$version-windows/launcher-i686.exe sfx-$version-windows/launcher-x86_64.exe '"
+check "the Windows zip holds sfxpack.exe, both launchers and the README" bash -c "unzip -Z1 '$work/release/sfx-$version-windows.zip' |
+  sort | tr '\n' ' ' | grep -qx 'sfx-$version-windows/ sfx-$version-windows/README.md sfx-$version-windows/launcher-i686.exe sfx-$version-windows/launcher-x86_64.exe sfx-$version-windows/sfxpack.exe '"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

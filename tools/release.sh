@@ -2,7 +2,8 @@
 # Makes the release files in OUTPUT (default build/release):
 #   sfx-VERSION-linux-x86_64.tar.gz  the installed tree: bin/sfxpack,
 #                                    share/sfx/ with both launchers, the manual
-#   sfx-VERSION-windows.zip          both launchers and the README
+#   sfx-VERSION-windows.zip          sfxpack.exe, both launchers beside it
+#                                    (its default stub) and the README
 #   sfx_VERSION_amd64.deb            the same tree under /usr
 # From a clean tree it builds first (./build.sh); --from-build packs what the
 # build folder holds, as the tests do.
@@ -30,7 +31,7 @@ tar -C "$stage" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0
 
 windows=$stage/sfx-$version-windows
 mkdir -p "$windows"
-cp build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe README.md "$windows/"
+cp build/bin/sfxpack.exe build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe README.md "$windows/"
 rm -f "$out/sfx-$version-windows.zip"
 (cd "$stage" && zip -qr "$out/sfx-$version-windows.zip" "sfx-$version-windows")
 
