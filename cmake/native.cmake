@@ -84,6 +84,7 @@ if(NOT SFX_FUZZ)
     tests/native/setup_file_test.cpp
     tests/native/pack_inputs_test.cpp
     tests/native/real_names_test.cpp
+    tests/native/file_paths_test.cpp
     tests/native/setup_face_test.cpp
     tests/native/temp_tree.cpp
     tests/native/target_path_test.cpp

@@ -107,7 +107,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   target_link_options(sfxpack PRIVATE -static -municode -s)
   # The builder's unit tests that work with files, on Windows's own calls.
   add_executable(pack_tests tests/native/temp_tree.cpp tests/native/pack_inputs_test.cpp
-                 tests/native/setup_file_test.cpp tests/native/setup_face_test.cpp)
+                 tests/native/setup_file_test.cpp tests/native/setup_face_test.cpp tests/native/file_paths_test.cpp)
   if(SFX_LAUNCHER_DIR)
     string(REPLACE "/" "\\\\" launcher_dir_windows "Z:${SFX_LAUNCHER_DIR}")
     target_compile_definitions(pack_tests PRIVATE SFX_LAUNCHER_DIR="${launcher_dir_windows}")

@@ -47,6 +47,10 @@ check "build from C:\\my app into C:\\out dir" \
   --stub 'C:\sfx\launcher.exe' 'C:\my app'
 "$linux" build --quiet -o "$work/linux.exe" --run setup.exe --args "/x <TD>" --stub "$stub" "$app"
 check "the same bytes as the Linux build" cmp "$drive_c/out dir/Setup.exe" "$work/linux.exe"
+check "the same from the folder's long form, \\\\?\\C:\\my app" bash -c "
+  /usr/lib/wine/wine64 '$exe' build --quiet -o 'C:\\out dir\\long.exe' --run setup.exe --args '/x <TD>' \
+  --stub 'C:\\sfx\\launcher.exe' '\\\\?\\C:\\my app' </dev/null >'$work/long.log' 2>&1 &&
+  cmp '$drive_c/out dir/long.exe' '$work/linux.exe'"
 check "list shows the names and the linked folder's file" bash -c "
   /usr/lib/wine/wine64 '$exe' list 'C:\\out dir\\Setup.exe' </dev/null >'$work/list' 2>&1 &&
   grep -q '  日本語\\\\説明.txt\$' '$work/list' && grep -q '  Кириллица\\\\файл.txt\$' '$work/list' &&
