@@ -561,8 +561,8 @@ struct ExtractArguments {
     std::string directory = ".";
 };
 
-// Makes `root` and the folders of `relative` (its parts separated by '\\')
-// below it, and returns the path of `relative` there. A symbolic link or a
+// Makes `root` and the folders of `relative` (its parts separated by '\\'
+// or '/', as the launcher separates them) below it, and returns the path of `relative` there. A symbolic link or a
 // junction among the latter is refused: it could lead out of the root.
 std::string MakeDirectories(const std::string& root, const std::string& relative) {
     for (size_t end = PathRootLength(root) + 1; end <= root.size(); ++end) {
@@ -572,7 +572,7 @@ std::string MakeDirectories(const std::string& root, const std::string& relative
     }
     std::string path = root;
     for (size_t start = 0;;) {
-        size_t separator = relative.find('\\', start);
+        size_t separator = relative.find_first_of("\\/", start);
         path = JoinPath(path, relative.substr(start, separator - start));
         if (separator == std::string::npos) return path;
         if (IsSymbolicLink(path))

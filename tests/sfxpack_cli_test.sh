@@ -128,6 +128,12 @@ check "a user's a.txt.partial stays" test -L "$work/planted/a.txt.partial"
 rm -rf "$work/planted/sub" && ln -s "$work/outside" "$work/planted/sub"
 check "a linked folder is refused" fails_with 1 "sub: a symbolic link" "$sfxpack" extract "$work/setup.exe" -C "$work/planted"
 check "nothing written through it" test ! -e "$work/outside/random.bin"
+# The launcher takes '/' for a separator too: so does extract.
+python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); open(sys.argv[2], 'wb').write(d.replace(b'sub\\\\random.bin', b'sub/random.bin'))" \
+  "$work/setup.exe" "$work/slash.exe"
+check "a linked folder named with '/' is refused too" fails_with 1 "sub: a symbolic link" \
+  "$sfxpack" extract "$work/slash.exe" -C "$work/planted"
+check "  nothing written through it" test ! -e "$work/outside/random.bin"
 
 # Output to a FIFO is written into it; the FIFO stays a FIFO.
 mkfifo "$work/fifo"
