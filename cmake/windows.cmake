@@ -185,7 +185,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   # The same launcher in folders named in any script, under several code
   # pages; window_text reads what its progress window shows.
   add_executable(window_text tests/e2e/window_text.cpp)
-  target_link_options(window_text PRIVATE -static)
+  target_link_options(window_text PRIVATE -static -municode)
   add_test(NAME unicode_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_unicode.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/unicode $<TARGET_FILE:window_text>)

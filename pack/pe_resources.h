@@ -30,6 +30,7 @@ struct ResourceKey {
 using ResourceTree = std::map<ResourceKey, std::vector<uint8_t>>;
 
 constexpr uint16_t kResourceIcon = 3;
+constexpr uint16_t kResourceDialog = 5;
 constexpr uint16_t kResourceGroupIcon = 14;
 constexpr uint16_t kResourceVersion = 16;
 constexpr uint16_t kResourceManifest = 24;

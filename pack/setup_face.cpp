@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "pack/dialog_template.h"
 #include "pack/file_io.h"
 #include "pack/little_endian.h"
 #include "pack/pe_image.h"
@@ -158,6 +159,82 @@ void CollectVersionStrings(const std::vector<uint8_t>& bytes, size_t at, size_t 
 
 ResourceKey Key(uint16_t type, uint16_t name) { return {ResourceId{type, {}}, ResourceId{name, {}}, kNeutral}; }
 
+// The progress window and the identifiers of the controls that carry text.
+const ResourceKey kProgressDialog{ResourceId{kResourceDialog, {}}, ResourceId{0, u"VXPROGRESSCLASS"}, kNeutral};
+constexpr uint16_t kCancelButton = 3, kHeadingLine = 0xFFFF;
+
+DialogItem* ItemWithId(DialogTemplate* dialog, uint16_t id) {
+    for (DialogItem& item : dialog->items) {
+        if (item.id == id) return &item;
+    }
+    throw std::runtime_error("the stub's progress window has no control " + std::to_string(id));
+}
+
+DialogTemplate ProgressDialog(const ResourceTree& tree) {
+    auto found = tree.find(kProgressDialog);
+    if (found == tree.end()) throw std::runtime_error("the stub has no progress window");
+    return ReadDialogTemplate(found->second);
+}
+
+// Buttons and static texts take '&' for "underline the next letter"; "&&"
+// shows one.
+std::u16string WithLiteralAmpersands(const std::u16string& text) {
+    std::u16string out;
+    for (char16_t c : text) out += c == u'&' ? u"&&" : std::u16string(1, c);
+    return out;
+}
+
+std::string AsShown(const std::u16string& text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return Utf16ToUtf8(out);
+}
+
+bool IsWide(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+}
+
+// About how wide `text` shows in the window's 8-point font, in dialog units
+// (four to an average letter), erring wide, so that what passes fits: thin
+// letters 2, narrow ones 3, most letters 4, capitals 5, the widest 7, and 8
+// for the full-width characters of East Asian scripts.
+int EstimatedWidth(const std::string& text) {
+    auto among = [](const char* letters, uint32_t c) { return c != 0 && c < 0x80 && strchr(letters, static_cast<int>(c)); };
+    int width = 0;
+    uint32_t c;
+    for (size_t i = 0; i < text.size() && NextCodePoint(text, &i, &c);) {
+        width += among("ijlI!.,:;'|", c)                  ? 2
+                 : among(" ftr()[]-\"", c)                ? 3
+                 : among("mwMW@%", c)                     ? 7
+                 : (c >= 'A' && c <= 'Z') || among("#&", c) ? 5
+                 : c < 0x80                                ? 4
+                 : IsWide(c)                               ? 8
+                                                           : 5;
+    }
+    return width;
+}
+
+// Where each text goes, and how much of the stub's dialog it may take: the
+// caption the window's width less its frame and the caption font's wider
+// letters, the line its control, the button its width less its margins.
+struct TextPlace {
+    const char* what;
+    uint16_t control;  // 0: the caption
+    int margin;
+};
+TextPlace PlaceOf(WindowText which) {
+    switch (which) {
+        case WindowText::kTitle: return {"the window's caption", 0, 30};
+        case WindowText::kHeading: return {"the window's line of text", kHeadingLine, 0};
+        default: return {"the Cancel button", kCancelButton, 6};
+    }
+}
+
 }  // namespace
 
 bool IsVersionKey(const std::string& key) {
@@ -193,10 +270,40 @@ void AddIcon(ResourceTree* tree, const std::vector<uint8_t>& ico) {
     (*tree)[Key(kResourceGroupIcon, 1)] = group;
 }
 
+std::string WindowTextProblem(const std::vector<uint8_t>& stub, WindowText which, const std::string& text) {
+    if (!IsUtf8(text)) return "not UTF-8";
+    uint32_t c;
+    for (size_t i = 0; i < text.size() && NextCodePoint(text, &i, &c);) {
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "a control character (one line of text only)";
+    }
+    TextPlace place = PlaceOf(which);
+    DialogTemplate dialog;
+    try {
+        dialog = ProgressDialog(ReadResources(stub));
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    int room = (place.control ? ItemWithId(&dialog, place.control)->width : dialog.width) - place.margin;
+    int width = EstimatedWidth(text);
+    if (width > room)
+        return "about " + std::to_string(width) + " dialog units wide, and " + place.what + " holds " +
+               std::to_string(room) + ": fewer or narrower letters";
+    return "";
+}
+
 bool DressStub(std::vector<uint8_t>* stub, const SetupFace& face) {
     bool manifest = face.manifest != "none";
-    if (face.icon.empty() && face.versionInfo.empty() && !manifest) return false;
+    bool texts = !face.title.empty() || !face.heading.empty() || !face.cancelText.empty();
+    if (face.icon.empty() && face.versionInfo.empty() && !manifest && !texts) return false;
     ResourceTree tree = ReadResources(*stub);
+    if (texts) {
+        DialogTemplate dialog = ProgressDialog(tree);
+        if (!face.title.empty()) dialog.caption = Utf8ToUtf16(face.title);
+        if (!face.heading.empty()) ItemWithId(&dialog, kHeadingLine)->text = {0, WithLiteralAmpersands(Utf8ToUtf16(face.heading))};
+        if (!face.cancelText.empty())
+            ItemWithId(&dialog, kCancelButton)->text = {0, WithLiteralAmpersands(Utf8ToUtf16(face.cancelText))};
+        tree[kProgressDialog] = WriteDialogTemplate(dialog);
+    }
     for (auto it = tree.begin(); it != tree.end();) {
         uint16_t type = it->first.type.name.empty() ? it->first.type.number : 0;
         bool replaced = (!face.icon.empty() && (type == kResourceIcon || type == kResourceGroupIcon)) ||
@@ -242,6 +349,11 @@ FaceSummary ReadFace(const std::vector<uint8_t>& image) {
             summary.manifestLevel = at == std::string::npos ? "(none named)" : xml.substr(at + 7, xml.find('"', at + 7) - at - 7);
         } else if (key.type.number == kResourceVersion) {
             CollectVersionStrings(bytes, 0, bytes.size(), 0, &summary.versionStrings);
+        } else if (key == kProgressDialog) {
+            DialogTemplate dialog = ReadDialogTemplate(bytes);
+            summary.title = Utf16ToUtf8(dialog.caption);
+            summary.heading = AsShown(ItemWithId(&dialog, kHeadingLine)->text.name);
+            summary.cancelText = AsShown(ItemWithId(&dialog, kCancelButton)->text.name);
         }
     }
     return summary;

@@ -1,6 +1,6 @@
-// What a customer sees of a setup before running it: its icon, its version
-// information and its manifest, written into the stub's resources by the
-// builder. The stub's own resources stay as they are.
+// What a customer sees of a setup: its icon, its version information, its
+// manifest and the texts of its progress window, written into the stub's
+// resources by the builder. The stub's own resources stay as they are.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +17,9 @@ struct SetupFace {
     std::vector<std::pair<std::string, std::string>> versionInfo;
     // "none", "as-invoker", "require-admin" or "highest-available".
     std::string manifest = "none";
+    // The progress window's caption, its line of text and its Cancel
+    // button's text, in UTF-8; empty: as the stub has them.
+    std::string title, heading, cancelText;
     std::string outputName;  // file name of the setup, for the defaults
 };
 
@@ -24,6 +27,12 @@ struct SetupFace {
 bool IsVersionKey(const std::string& key);
 // Whether a manifest level is one of the four.
 bool IsManifestLevel(const std::string& level);
+
+// What is wrong with `text` for the progress window's caption, line of
+// text or Cancel button (a control character, or a text too wide for the
+// control in the stub's own dialog), or "".
+enum class WindowText { kTitle, kHeading, kCancel };
+std::string WindowTextProblem(const std::vector<uint8_t>& stub, WindowText which, const std::string& text);
 
 // Edits the stub's resources for `face` and returns true; leaves the stub
 // untouched and returns false when it asks for nothing. The edited stub's
@@ -41,5 +50,7 @@ struct FaceSummary {
     std::vector<std::string> iconSizes;  // "32x32, 32 bits"
     std::vector<std::pair<std::string, std::string>> versionStrings;
     std::string manifestLevel;  // empty: no manifest
+    // The progress window's texts; all empty when the stub has no window.
+    std::string title, heading, cancelText;
 };
 FaceSummary ReadFace(const std::vector<uint8_t>& image);

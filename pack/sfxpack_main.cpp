@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/failure_native.h"
@@ -94,6 +95,11 @@ const char kBuildUsage[] =
     "  --manifest LEVEL      none (default), as-invoker, require-admin or\n"
     "                        highest-available: a manifest with that\n"
     "                        execution level and the supported Windows versions\n"
+    "  --title TEXT          the progress window's caption (default: Varimo Setup)\n"
+    "  --heading TEXT        its line of text (default: Preparing Setup .... |\n"
+    "                        Setup wird vorbereitet ....)\n"
+    "  --cancel-text TEXT    its Cancel button's text (default: cancel | Abbruch);\n"
+    "                        each in any script, refused when it would not fit\n"
     "Dates are the files' modification times in UTC, clamped to\n"
     "SOURCE_DATE_EPOCH when it is set; a file without write permission is\n"
     "stored read-only. The same inputs give the same bytes.\n";
@@ -299,6 +305,9 @@ int Build(int argc, char** argv) {
                                      {"icon", required_argument, nullptr, 'I'},
                                      {"version-info", required_argument, nullptr, 'V'},
                                      {"manifest", required_argument, nullptr, 'M'},
+                                     {"title", required_argument, nullptr, 't'},
+                                     {"heading", required_argument, nullptr, 'H'},
+                                     {"cancel-text", required_argument, nullptr, 'c'},
                                      {"ansi-names", no_argument, nullptr, 'N'},
                                      {"help", no_argument, nullptr, 'h'},
                                      {}};
@@ -326,6 +335,9 @@ int Build(int argc, char** argv) {
             case 'P': c.passArguments = true; break;
             case 'N': b.ansiNames = true; break;
             case 'I': b.face.icon = value; break;
+            case 't': b.face.title = value; break;
+            case 'H': b.face.heading = value; break;
+            case 'c': b.face.cancelText = value; break;
             case 'V': {
                 std::string pair = value;
                 size_t equals = pair.find('=');
@@ -374,6 +386,12 @@ int Build(int argc, char** argv) {
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("stub ") + error.what());
     }
+    for (auto [option, which, text] : {std::make_tuple("--title", WindowText::kTitle, &build.face.title),
+                                       std::make_tuple("--heading", WindowText::kHeading, &build.face.heading),
+                                       std::make_tuple("--cancel-text", WindowText::kCancel, &build.face.cancelText)}) {
+        std::string problem = text->empty() ? "" : WindowTextProblem(stub, which, *text);
+        if (!problem.empty()) throw UsageError(std::string(option) + " '" + Printable(*text) + "': " + problem);
+    }
     std::vector<std::string> notes;
     build.face.outputName = BaseName(build.output);
     build.options.wholeFileChecksum = DressStub(&stub, build.face);
@@ -420,8 +438,8 @@ std::string AttributeText(int32_t attributes) {
     return text;
 }
 
-// Which version built the stub, its icon, version strings and manifest
-// level, when it has them.
+// Which version built the stub, its icon, version strings, manifest level
+// and the texts of its progress window, when it has them.
 void ShowFace(const std::vector<uint8_t>& image) {
     FaceSummary face;
     try {
@@ -440,6 +458,9 @@ void ShowFace(const std::vector<uint8_t>& image) {
     if (!face.iconSizes.empty()) printf("Icon:  %s\n", joined(face.iconSizes).c_str());
     for (const auto& [key, value] : face.versionStrings) printf("Version: %s = %s\n", Printable(key).c_str(), Printable(value).c_str());
     if (!face.manifestLevel.empty()) printf("Manifest: %s\n", Printable(face.manifestLevel).c_str());
+    if (!face.title.empty() || !face.heading.empty() || !face.cancelText.empty())
+        printf("Window: \"%s\", line \"%s\", button \"%s\"\n", Printable(face.title).c_str(), Printable(face.heading).c_str(),
+               Printable(face.cancelText).c_str());
 }
 
 // The real name the configuration holds for entry `index`, or "".

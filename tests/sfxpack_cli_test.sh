@@ -168,6 +168,14 @@ check "and says the catalog breaks off" fails_with 1 "The catalog breaks off" "$
 check "list shows the extensions" bash -c "'$sfxpack' build --quiet -o '$work/ext.exe' --exit-code --own-folder \
   --pass-arguments --run a.txt --stub '$stub' '$work/in' && '$sfxpack' list '$work/ext.exe' |
   grep -qx 'Extensions: the program.s exit code, a folder of its own, arguments passed on'"
+check "list shows the progress window's texts" bash -c "'$sfxpack' build --quiet -o '$work/brand.exe' --run a.txt \
+  --title 'Κατασκευή Acme' --cancel-text 'Stop & go' --stub '$stub' '$work/in' && '$sfxpack' list '$work/brand.exe' |
+  grep -qx 'Window: \"Κατασκευή Acme\", line \"Preparing Setup .... | Setup wird vorbereitet ....\", button \"Stop & go\"'"
+check "a caption too wide for the window is refused" fails_with 2 "the window's caption holds 177" \
+  "$sfxpack" build -o "$work/bad.exe" --run a.txt --title "$(printf 'W%.0s' {1..40})" --stub "$stub" "$work/in"
+check "  and nothing written" test ! -e "$work/bad.exe"
+check "a line of text in two lines is refused" fails_with 2 "a control character" \
+  "$sfxpack" build -o "$work/bad.exe" --run a.txt --heading $'one\ntwo' --stub "$stub" "$work/in"
 check "list shows the icon, version strings and manifest" bash -c "'$sfxpack' build --quiet -o '$work/face.exe' \
   --icon '$(dirname "$0")/data/setup.ico' --version-info FileVersion=4.2 --manifest highest-available --run a.txt \
   --stub '$stub' '$work/in' && '$sfxpack' list '$work/face.exe' > '$work/face.txt' &&

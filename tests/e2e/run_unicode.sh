@@ -117,11 +117,40 @@ cp "$recorder" "$out/shown/setup.exe"
 head -c 40000000 /dev/urandom >"$out/shown/日本語/大きなファイル.bin"
 build -o "$out/shown.exe" --fast --run setup.exe "$out/shown"
 start_launcher shown.exe
-find_window "Varimo Setup" >/dev/null && sleep 1
+window=$(find_window "Varimo Setup") && sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
 shown=$($wine "$window_text" "Varimo Setup" 1 2>/dev/null | tr -d '\r')
 wait_launcher; code=$?
 check "the progress window shows the real name (\"$shown\")" grep -q '日本語\\大きなファイル\.bin$' <<<"$shown"
 check "the large file's setup: exit 0 (got $code)" test "$code" -eq 0
+
+# A packager's caption and texts, in a Latin and a non-Latin script: the
+# launcher finds its controls as ever, and the window keeps its size.
+default_size="${WIDTH:-none}x${HEIGHT:-none}"
+branded=(
+  "Acme Installer|Installing Acme Tools & Fonts 2026 …|Stop"
+  "日本語のセットアップ|アクメ・ツールをインストールしています|キャンセル"
+)
+for i in "${!branded[@]}"; do
+  IFS='|' read -r title heading cancel <<<"${branded[$i]}"
+  build -o "$out/branded.exe" --fast --run setup.exe --title "$title" --heading "$heading" --cancel-text "$cancel" "$out/shown"
+  start_launcher branded.exe
+  window=$(find_window "$title")
+  what="branded window \"$title\""
+  check "$what: shown with its caption" test -n "$window"
+  if [ -n "$window" ]; then
+    sleep 0.5
+    import -window root "$out/branded-$i.png"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    check "$what: the default window's size ($WIDTH"x"$HEIGHT)" test "$WIDTH"x"$HEIGHT" = "$default_size"
+    # The control holds '&' doubled: a single one would underline the next letter.
+    check "$what: its line of text" test "$($wine "$window_text" "$title" 65535 2>/dev/null | tr -d '\r')" = "${heading//&/\&\&}"
+    check "$what: its Cancel button" test "$($wine "$window_text" "$title" 3 2>/dev/null | tr -d '\r')" = "$cancel"
+    check "$what: the file name line as ever" grep -q '大きなファイル\.bin$' <<<"$($wine "$window_text" "$title" 1 2>/dev/null)"
+  fi
+  wait_launcher; code=$?
+  check "$what: exit 0 (got $code)" test "$code" -eq 0
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/dialog_template.h"
 #include "pack/file_io.h"
 #include "pack/little_endian.h"
 #include "pack/pe_image.h"
@@ -98,6 +99,69 @@ TEST(SetupFace, ResourcesReadBackAfterTheSectionGrows) {
         std::vector<uint8_t> again = edited;
         ReplaceResources(&again, tree);
         EXPECT_EQ(again, edited) << name;
+    }
+}
+
+// The progress window's template reads back to the same bytes; branded,
+// only its three texts change: the launcher finds the same controls at the
+// same places and sizes.
+TEST(SetupFace, BrandingChangesOnlyTheWindowsTexts) {
+    for (const char* name : {"launcher-i686.exe", "launcher-x86_64.exe"}) {
+        std::vector<uint8_t> stub = Launcher(name);
+        if (stub.empty()) GTEST_SKIP() << "the launchers are not built";
+        const ResourceKey dialogKey{ResourceId{kResourceDialog, {}}, ResourceId{0, u"VXPROGRESSCLASS"}, 0};
+        const std::vector<uint8_t> original = ReadResources(stub).at(dialogKey);
+        EXPECT_EQ(WriteDialogTemplate(ReadDialogTemplate(original)), original) << name;
+
+        SetupFace face;
+        face.title = "\xE6\x97\xA5\xE6\x9C\xAC Setup";  // 日本 Setup
+        face.heading = "Installing Fish & Chips \xCE\xA9";
+        face.cancelText = "Stop";
+        ASSERT_TRUE(DressStub(&stub, face)) << name;
+        DialogTemplate branded = ReadDialogTemplate(ReadResources(stub).at(dialogKey));
+        DialogTemplate expected = ReadDialogTemplate(original);
+        expected.caption = u"\u65E5\u672C Setup";
+        for (DialogItem& item : expected.items) {
+            if (item.id == 0xFFFF) item.text = {0, u"Installing Fish && Chips \u03A9"};
+            if (item.id == 3) item.text = {0, u"Stop"};
+        }
+        EXPECT_EQ(WriteDialogTemplate(branded), WriteDialogTemplate(expected)) << name;
+        FaceSummary summary = ReadFace(stub);
+        EXPECT_EQ(summary.title, face.title);
+        EXPECT_EQ(summary.heading, face.heading);
+        EXPECT_EQ(summary.cancelText, face.cancelText);
+    }
+}
+
+// Texts that would not show whole, or not on one line, are refused with the
+// reason; the stub's own texts fit.
+TEST(SetupFace, WindowTextsThatWouldNotFitAreRefused) {
+    std::vector<uint8_t> stub = Launcher("launcher-i686.exe");
+    if (stub.empty()) GTEST_SKIP() << "the launchers are not built";
+    const struct {
+        WindowText which;
+        std::string text;
+        const char* problem;  // "": accepted
+    } cases[] = {
+        {WindowText::kTitle, "Varimo Setup", ""},
+        {WindowText::kHeading, "Preparing Setup .... | Setup wird vorbereitet ....", ""},
+        {WindowText::kCancel, "cancel | Abbruch", ""},
+        {WindowText::kTitle, std::string(25, 'W'), ""},
+        {WindowText::kTitle, std::string(30, 'W'), "the window's caption holds 177"},
+        {WindowText::kHeading, std::string(49, 'a'), ""},
+        {WindowText::kHeading, std::string(50, 'a'), "the window's line of text holds 198"},
+        {WindowText::kHeading, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", ""},
+        {WindowText::kCancel, std::string(8 * 3, '\xE8') , "not UTF-8"},
+        {WindowText::kCancel, "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB", ""},  // キャンセル
+        {WindowText::kCancel, "Abbrechen und schliessen", "the Cancel button holds 59"},
+        {WindowText::kHeading, "two\nlines", "a control character"},
+        {WindowText::kTitle, "tab\tstop", "a control character"},
+        {WindowText::kTitle, "c1 \xC2\x9B", "a control character"},
+    };
+    for (const auto& c : cases) {
+        std::string problem = WindowTextProblem(stub, c.which, c.text);
+        if (!*c.problem) EXPECT_EQ(problem, "") << c.text;
+        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.text << ": " << problem;
     }
 }
 
