@@ -13,6 +13,7 @@ set(WIN32_SOURCES
   base/wide_text_win32.cpp
   base/win32_seams.cpp
   base/messages_win32.cpp
+  base/stop_box_win32.cpp
   archive/catalog_file_win32.cpp
   archive/decimal_separator_win32.cpp
   base/in_out_error.cpp
@@ -59,6 +60,11 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # function called once stays out of line where inlining would grow its
   # caller's frame (together 608 bytes less code, no slower decoding).
   list(APPEND LAUNCHER_COMPILE_OPTIONS -fconserve-stack -fno-inline-functions-called-once)
+  # Values that live across a call stay in registers the callee keeps
+  # instead of being saved around it by the caller: 96 bytes less code, the
+  # decoder as fast (0.2036 s and 0.2051 s, fastest of 16 rounds of
+  # bench/decoder_ab.sh, medians 0.5 % apart).
+  list(APPEND LAUNCHER_COMPILE_OPTIONS -fno-caller-saves)
 endif()
 # The stub is compiled as one translation unit that is the whole program:
 # every function but the entry point is the program's own, so the compiler

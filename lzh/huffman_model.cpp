@@ -23,7 +23,9 @@ __attribute__((cold)) void ResetModel(HuffmanModel& m) {
     m.Parent[RootNode] = 0;
 }
 
-void RebuildTree(HuffmanModel& m) {
+// Once in thousands of updates: built for size, even where the updates are
+// built for speed.
+__attribute__((cold)) void RebuildTree(HuffmanModel& m) {
     // The leaves, with halved weights, in their order (still sorted) at the
     // top of the arrays.
     int top = NodeCount;
