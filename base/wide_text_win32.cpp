@@ -43,3 +43,11 @@ Text Utf8FromSystemCodePage(const Text& bytes) {
     Release(wide);
     return utf8;
 }
+
+Text SystemReason(DWORD error) {
+    wchar_t reason[256];
+    // One line, without the line break the system's texts end with.
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                  nullptr, error, 0, reason, 256, nullptr);
+    return Utf8FromWide(reason, length);
+}

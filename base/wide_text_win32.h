@@ -37,3 +37,5 @@ Text ExecutablePath();
 // The UTF-8 form of bytes in the system's code page: what a setup's stored
 // names and values always meant.
 Text Utf8FromSystemCodePage(const Text& bytes);
+// The system's own words for an error code, in its language, on one line.
+Text SystemReason(DWORD error);

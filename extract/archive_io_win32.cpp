@@ -16,11 +16,8 @@ bool OpenArchive() {
     gExtraction.archiveHandle = OpenArchiveFile();
     if (gExtraction.archiveHandle != INVALID_HANDLE_VALUE) return true;
     // The system's own words for why the open failed follow the line break.
-    wchar_t reason[256];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
-                                  0, reason, 256, nullptr);
     Text text("Error opening archive file.\r\n");
-    text.Append(Utf8FromWide(reason, length));
+    text.Append(SystemReason(GetLastError()));
     HideProgressWindow();
     gSeams.messageBox(nullptr, text.CStr(), "Error", MB_ICONEXCLAMATION);
     return false;

@@ -5,8 +5,8 @@
 #include "archive/entry_list.h"
 #include "archive/catalog_reader.h"
 #include "base/failure.h"
+#include "base/stop_box.h"
 #include "base/wide_text_win32.h"
-#include "base/win32_seams.h"
 #include "format/dos_date_time.h"
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
@@ -90,21 +90,14 @@ static void ApplyDateAndAttributes(HANDLE file, uint32_t packedDate, int32_t att
 }
 
 // Stops the run at an entry that did not land as the setup stored it: the
-// user learns which file and why, in English and German; the run takes back
-// what it wrote and nothing runs.
-struct StopReason {
-    const char* english;
-    const char* german;
-};
+// user learns which file and why; the run takes back what it wrote and
+// nothing runs.
 static const StopReason kDamagedFile = {"Damaged file", "Besch\303\244digte Datei"};
 static const StopReason kUnwritableFile = {"Unwritable file", "Datei nicht schreibbar"};
 
 static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason& reason) {
-    Text text = targetPath;
-    text.Append("\r\n\r\n").Append(reason.english).Append(": the setup will not run.\r\n");
-    text.Append(reason.german).Append(": das Setup startet nicht.");
     HideProgressWindow();
-    gSeams.messageBox(nullptr, text.CStr(), "Setup stopped", MB_ICONHAND);
+    ShowStopBox(targetPath, reason);
     gExtraction.stopCode = exitCode;
     RequestCancel();
 }

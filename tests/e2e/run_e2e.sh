@@ -49,13 +49,17 @@ start_launcher noprogram.exe; wait_launcher; code=$?
 check "no program: exit 0" test "$code" -eq 0
 check "no program: files and list stay" test -e "$temp/readme.txt" -a -e "$temp/\$d\$e\$l\$.lst"
 
-# 3. A program that cannot be started: no message, files deleted.
+# 3. A program that cannot be started: a box says which and the system's
+# reason, the files are deleted, and the run ends with the system's code
+# (ERROR_BAD_EXE_FORMAT), never as a success.
 clean_temp
 echo "not a program" >"$payload/broken.exe"
 build -o "$out/missing.exe" --run "broken.exe" "$payload"
 rm "$payload/broken.exe"
-start_launcher missing.exe; wait_launcher; code=$?
-check "unstartable program: exit 0" test "$code" -eq 0
+start_launcher missing.exe
+expect_box "Setup stopped" "unstartable program" "$out/not-started.png"
+wait_launcher; code=$?
+check "unstartable program: exit 193 (got $code)" test "$code" -eq 193
 check "unstartable program: files deleted" test ! -e "$temp/readme.txt" -a ! -e "$temp/broken.exe" -a ! -e "$temp/\$d\$e\$l\$.lst"
 
 # 4. The setup can't remove the delete list, which the launcher holds
@@ -247,8 +251,10 @@ echo "not a program" >"$payload/broken.exe"
 build -o "$out/broken-exit.exe" --exit-code --run broken.exe "$payload"
 rm "$payload/broken.exe"
 clean_temp
-start_launcher broken-exit.exe; wait_launcher; code=$?
-check "exit code: a program that can't start gives the system's reason (got $code)" test "$code" -ne 0 -a "$code" -ne 1
+start_launcher broken-exit.exe
+expect_box "Setup stopped" "exit code, unstartable program"
+wait_launcher; code=$?
+check "exit code: a program that can't start gives the system's code (got $code)" test "$code" -eq 193
 build -o "$out/big-exit.exe" --exit-code --fast --run setup.exe "$out/big"
 clean_temp
 start_launcher big-exit.exe

@@ -125,14 +125,17 @@ check "the progress window shows the real name (\"$shown\")" grep -q '日本語\
 check "the large file's setup: exit 0 (got $code)" test "$code" -eq 0
 
 # A packager's caption and texts, in a Latin and a non-Latin script: the
-# launcher finds its controls as ever, and the window keeps its size.
+# launcher finds its controls as ever, and the window keeps its size. Wine
+# names its windows to X in the locale's characters: the Japanese caption
+# shows in a Japanese locale.
 default_size="${WIDTH:-none}x${HEIGHT:-none}"
 branded=(
-  "Acme Installer|Installing Acme Tools & Fonts 2026 …|Stop"
-  "日本語のセットアップ|アクメ・ツールをインストールしています|キャンセル"
+  "en_US.UTF-8|Acme Installer|Installing Acme Tools & Fonts 2026 …|Stop"
+  "ja_JP.UTF-8|日本語のセットアップ|アクメ・ツールをインストールしています|キャンセル"
 )
 for i in "${!branded[@]}"; do
-  IFS='|' read -r title heading cancel <<<"${branded[$i]}"
+  IFS='|' read -r locale title heading cancel <<<"${branded[$i]}"
+  export LANG=$locale LC_ALL=$locale
   build -o "$out/branded.exe" --fast --run setup.exe --title "$title" --heading "$heading" --cancel-text "$cancel" "$out/shown"
   start_launcher branded.exe
   window=$(find_window "$title")
@@ -146,10 +149,12 @@ for i in "${!branded[@]}"; do
     # The control holds '&' doubled: a single one would underline the next letter.
     check "$what: its line of text" test "$($wine "$window_text" "$title" 65535 2>/dev/null | tr -d '\r')" = "${heading//&/\&\&}"
     check "$what: its Cancel button" test "$($wine "$window_text" "$title" 3 2>/dev/null | tr -d '\r')" = "$cancel"
-    check "$what: the file name line as ever" grep -q '大きなファイル\.bin$' <<<"$($wine "$window_text" "$title" 1 2>/dev/null)"
+    check "$what: the file name line as ever" \
+      grep -q '大きなファイル\.bin$' <<<"$($wine "$window_text" "$title" 1 2>/dev/null | tr -d '\r')"
   fi
   wait_launcher; code=$?
   check "$what: exit 0 (got $code)" test "$code" -eq 0
+  unset LANG LC_ALL
 done
 
 echo "$failures failed"
