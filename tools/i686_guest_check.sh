@@ -103,7 +103,7 @@ for arch in i686 x86_64; do
   mkdir -p "$setups/Łódź" "$source"/{payload/sub,own/sub,names,hostile,damaged,big,percent,scripts/日本語}
   recorder=$source/setup.exe
   $compiler -O2 -static -o "$recorder" tests/e2e/setup_recorder.cpp
-  $compiler -O2 -static -o "$setups/window_text.exe" tests/e2e/window_text.cpp
+  $compiler -O2 -static -municode -o "$setups/window_text.exe" tests/e2e/window_text.cpp
   cp tests/e2e/launcher_cases.sh "$setups/"
 
   cp "$recorder" "$source/payload/"
@@ -250,13 +250,19 @@ else
   diff <(echo "$results") <(echo "$host_results") | grep '^[<>]' | head -20
   failures=$((failures + 1))
 fi
-# The stop box lies in the middle of the screen: painted, it is light there.
-painted() { [ -s "$1" ] && awk -v m="$(convert "$1" -crop 300x80+362+352 -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.5) }'; }
+# Painted, a box is light: the stop box in the middle of the screen, the
+# question (a capture of its own window) throughout.
+painted() {  # file, [crop]
+  [ -s "$1" ] && awk -v m="$(convert "$1" ${2:+-crop "$2"} -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.5) }'
+}
 if [ -s "$work/shots/progress.png" ]; then echo "ok: screenshot $work/shots/progress.png"
 else echo "FAILED: no screenshot of the progress window from the guest"; failures=$((failures + 1)); fi
 for shots in shots host-shots; do
-  if painted "$work/$shots/box.png"; then echo "ok: the stop box is painted ($work/$shots/box.png)"
-  else echo "FAILED: the stop box is not painted ($work/$shots/box.png)"; failures=$((failures + 1)); fi
+  for shot in "box:the stop box:300x80+362+352" "question:the overwrite question:"; do
+    IFS=: read -r name what crop <<<"$shot"
+    if painted "$work/$shots/$name.png" "$crop"; then echo "ok: $what is painted ($work/$shots/$name.png)"
+    else echo "FAILED: $what is not painted ($work/$shots/$name.png)"; failures=$((failures + 1)); fi
+  done
 done
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -71,11 +71,15 @@ cancel() {
   echo "RESULT $1 clicked Cancel"
 }
 # The overwrite question comes while the progress window shows how far the
-# run got; the file already there stays.
+# run got; the file already there stays. The screenshot is of the box's own
+# window, a second after it appeared: xwd's capture of the whole screen
+# shows this box black where it is painted (ImageMagick's import, which
+# reads each window by its own visual, shows it whole at the same moment).
 overwrite() {
   id=$(find_window "File Exists") || return
   echo "RESULT $1 percent $($wine window_text.exe "Varimo Setup" 2 2>/dev/null | tr -d '\r')"
-  xwd -root -silent -out "$shots/question.xwd"
+  sleep 1
+  xwd -id "$id" -silent -out "$shots/question.xwd"
   answer "$id" n && echo "RESULT $1 kept $(cat "$temp/b.txt")"
 }
 
