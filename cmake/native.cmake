@@ -31,8 +31,8 @@ if(NOT SFX_FUZZ)
 endif()
 
 # What `cmake --install` puts where a Linux user looks for it: sfxpack in
-# bin, both launchers in share/sfx (where sfxpack looks first), the manual
-# page, written from sfxpack's own --help texts.
+# bin, both launchers and both starters in share/sfx (where sfxpack looks
+# first), the manual page, written from sfxpack's own --help texts.
 if(NOT SFX_FUZZ)
   include(GNUInstallDirs)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sfxpack.1
@@ -43,6 +43,7 @@ if(NOT SFX_FUZZ)
   install(FILES ${CMAKE_BINARY_DIR}/sfxpack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   if(SFX_LAUNCHER_DIR)
     install(FILES ${SFX_LAUNCHER_DIR}/launcher-i686.exe ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe
+                  ${SFX_LAUNCHER_DIR}/starter-i686.exe ${SFX_LAUNCHER_DIR}/starter-x86_64.exe
             DESTINATION ${CMAKE_INSTALL_DATADIR}/sfx)
   endif()
 endif()

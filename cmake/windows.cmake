@@ -98,6 +98,19 @@ target_link_libraries(launcher PRIVATE msvcrt kernel32 user32 gdi32 advapi32 gcc
 set_target_properties(launcher PROPERTIES OUTPUT_NAME ${LAUNCHER_NAME} LINK_DEPENDS "${SFX_NATIVE_DIR}/stamp-stub;${CMAKE_SOURCE_DIR}/cmake/launcher.ld")
 add_custom_command(TARGET launcher POST_BUILD COMMAND ${SFX_NATIVE_DIR}/stamp-stub $<TARGET_FILE:launcher>)
 
+# The starter, which a setup runs when its installer is an MSI package or a
+# batch file: built as the stub is, and as small.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(STARTER_ENTRY _StarterEntry)
+else()
+  set(STARTER_ENTRY StarterEntry)
+endif()
+add_executable(starter WIN32 starter/starter_win32.cpp)
+target_compile_options(starter PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
+target_link_options(starter PRIVATE -nostartfiles -nodefaultlibs -Wl,-e,${STARTER_ENTRY} -Wl,--gc-sections -s)
+target_link_libraries(starter PRIVATE msvcrt kernel32 gcc)
+set_target_properties(starter PROPERTIES OUTPUT_NAME starter-${CMAKE_SYSTEM_PROCESSOR})
+
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${WINEPREFIX_DIR} WINEDEBUG=-all ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)

@@ -130,6 +130,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+std::vector<uint8_t> ReadFileStart(const std::string& path, size_t most) {
+    InputFile input(path);
+    std::vector<uint8_t> bytes(most);
+    size_t got = 0;
+    for (size_t n; got < most && (n = input.Read(bytes.data() + got, most - got)) > 0;) got += n;
+    bytes.resize(got);
+    return bytes;
+}
+
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool executable) {
     OutputFile output(path, executable);
     output.Write(bytes.data(), bytes.size());

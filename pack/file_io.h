@@ -50,6 +50,8 @@ private:
 };
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Up to `most` bytes from the file's start.
+std::vector<uint8_t> ReadFileStart(const std::string& path, size_t most);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool executable = false);
 
 // A path's last component (trailing slashes ignored), and the folder that

@@ -156,17 +156,22 @@ static std::string ProgramPart(const std::string& executable) {
     return program;
 }
 
+const PackInput* FindProgram(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
+    if (configuration.executable.empty()) return nullptr;
+    std::string program = FoldCase(ProgramPart(configuration.executable));
+    for (const PackInput& input : inputs) {
+        if (FoldCase(LandingPart(input, configuration)) == program) return &input;
+    }
+    return nullptr;
+}
+
 void UseStandIns(const std::vector<PackInput>& inputs, SetupConfiguration* c) {
     c->realNames.clear();
     for (const PackInput& input : inputs) c->realNames.push_back(input.standIn == input.stored ? "" : input.stored);
-    if (!IsAscii(c->executable)) {
-        std::string program = FoldCase(ProgramPart(c->executable));
-        for (const PackInput& input : inputs) {
-            if (FoldCase(LandingPart(input, *c)) != program) continue;
-            c->realExecutable = c->executable;
-            c->executable = c->useDirs ? input.standIn : input.standIn.substr(input.standIn.rfind('\\') + 1);
-            break;
-        }
+    const PackInput* program = IsAscii(c->executable) ? nullptr : FindProgram(inputs, *c);
+    if (program) {
+        c->realExecutable = c->executable;
+        c->executable = c->useDirs ? program->standIn : program->standIn.substr(program->standIn.rfind('\\') + 1);
     }
     if (!IsAscii(c->parameters)) {
         c->realParameters = c->parameters;

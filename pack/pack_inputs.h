@@ -38,6 +38,10 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 // no temporary folder leaves room for.
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
+// The input that the configuration's program names, or nullptr (none
+// configured, or a program that carries its own parameters).
+const PackInput* FindProgram(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
+
 // Gives the configuration what launchers that read only the catalog's kind
 // of text need: the real name of every input whose catalog name is a
 // stand-in, and for a program and parameters beyond ASCII, their stand-ins

@@ -18,6 +18,7 @@
 #include "pack/pack_inputs.h"
 #include "pack/pe_image.h"
 #include "pack/platform.h"
+#include "pack/program_starter.h"
 #include "pack/setup_builder.h"
 #include "pack/setup_face.h"
 #include "pack/setup_file.h"
@@ -57,7 +58,13 @@ const char kBuildUsage[] =
     "a new folder of its own in the temporary folder, runs PROGRAM from there,\n"
     "waits, and deletes them.\n"
     "  -o, --output FILE     the setup to write\n"
-    "  --run PROGRAM         program to run, relative to the extraction folder\n"
+    "  --run PROGRAM         program to run, relative to the extraction folder;\n"
+    "                        an MSI package or a .bat or .cmd file runs through\n"
+    "                        the starter, packed as sfxstart.exe, with the\n"
+    "                        system's msiexec.exe /i or cmd.exe /d /c, and its\n"
+    "                        exit code; anything else that is no program is\n"
+    "                        refused\n"
+    "  --console             a batch file runs with its console window\n"
     "  --args TEXT           its parameters; <AD> <WD> <SD> <TD> name the\n"
     "                        setup's, Windows, system and temporary folders\n"
     "  --flat                put every file straight into the extraction folder\n"
@@ -181,14 +188,20 @@ struct DefaultStubPlace {
     std::string path;
     const char* where;
 };
-DefaultStubPlace DefaultStub() {
+// Where the launchers and starters are installed, and sfxpack's own folder.
+std::vector<std::string> ToolFolders() {
     std::string self = ExecutablePath();
-    if (self.empty()) return {"launcher-i686.exe", "in the current folder"};
+    if (self.empty()) return {"."};
     std::string folder = FolderOf(self);
-    std::string installed = JoinPath(JoinPath(JoinPath(JoinPath(folder, ".."), "share"), "sfx"), "launcher-i686.exe");
+    return {JoinPath(JoinPath(JoinPath(folder, ".."), "share"), "sfx"), folder};
+}
+DefaultStubPlace DefaultStub() {
+    std::vector<std::string> folders = ToolFolders();
+    if (folders.size() == 1) return {"launcher-i686.exe", "in the current folder"};
+    std::string installed = JoinPath(folders[0], "launcher-i686.exe");
     FileStatus status;
     if (StatusOf(installed, &status) && status.kind == FileKind::kRegular) return {installed, "installed"};
-    return {JoinPath(folder, "launcher-i686.exe"), "beside sfxpack"};
+    return {JoinPath(folders[1], "launcher-i686.exe"), "beside sfxpack"};
 }
 
 double Megabytes(uint64_t bytes) { return bytes / 1e6; }
@@ -282,8 +295,25 @@ struct BuildArguments {
     bool runGiven = false;
     bool quiet = false;
     bool ansiNames = false;
+    bool console = false;
     SetupFace face;
 };
+
+// What --run names, judged by its bytes: a program runs as it is; an MSI
+// package or a batch file through the starter; anything else is refused.
+void StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub, std::vector<PackInput>* inputs) {
+    SetupConfiguration& c = build.options.configuration;
+    const PackInput* program = FindProgram(*inputs, c);
+    ProgramKind kind = program ? KindOfProgram(program->stored, ReadFileStart(program->source, 1 << 16)) : ProgramKind::kProgram;
+    if (build.console && kind != ProgramKind::kBatchFile) throw UsageError("--console is for a batch file (.bat or .cmd) to run");
+    if (kind == ProgramKind::kOther)
+        throw InputProblems({program->source + ": neither a Windows program (it has no executable header), an MSI package "
+                             "nor a batch file, so no launcher could start it: give --run the program that opens or "
+                             "installs it, packed beside it"});
+    if (kind == ProgramKind::kProgram) return;
+    UseStarter(*program, kind, build.console, FindStarter(build.stub, stub, ToolFolders()), inputs, &c);
+    CheckInputs(*inputs, c);
+}
 
 int Build(int argc, char** argv) {
     static const option options[] = {{"output", required_argument, nullptr, 'o'},
@@ -308,6 +338,7 @@ int Build(int argc, char** argv) {
                                      {"title", required_argument, nullptr, 't'},
                                      {"heading", required_argument, nullptr, 'H'},
                                      {"cancel-text", required_argument, nullptr, 'c'},
+                                     {"console", no_argument, nullptr, 'K'},
                                      {"ansi-names", no_argument, nullptr, 'N'},
                                      {"help", no_argument, nullptr, 'h'},
                                      {}};
@@ -334,6 +365,7 @@ int Build(int argc, char** argv) {
             case 'T': c.ownFolder = false; break;
             case 'P': c.passArguments = true; break;
             case 'N': b.ansiNames = true; break;
+            case 'K': b.console = true; break;
             case 'I': b.face.icon = value; break;
             case 't': b.face.title = value; break;
             case 'H': b.face.heading = value; break;
@@ -377,15 +409,16 @@ int Build(int argc, char** argv) {
 
     std::vector<PackInput> inputs = CollectInputs(paths, build.output);
     CheckInputs(inputs, build.options.configuration);
-    if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
-    else UseStandIns(inputs, &build.options.configuration);
-    WarnOfLongPaths(inputs, build.options.configuration);
     std::vector<uint8_t> stub;
     try {
         stub = ReadWholeFile(build.stub);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("stub ") + error.what());
     }
+    StartThroughStarter(build, stub, &inputs);
+    if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
+    else UseStandIns(inputs, &build.options.configuration);
+    WarnOfLongPaths(inputs, build.options.configuration);
     for (auto [option, which, text] : {std::make_tuple("--title", WindowText::kTitle, &build.face.title),
                                        std::make_tuple("--heading", WindowText::kHeading, &build.face.heading),
                                        std::make_tuple("--cancel-text", WindowText::kCancel, &build.face.cancelText)}) {

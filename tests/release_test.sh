@@ -10,7 +10,7 @@ source tests/checks.sh
 # the summary must say where the stub came from.
 works_installed() {  # sfxpack
   mkdir -p "$work/in"
-  echo "hello" >"$work/in/a.txt"
+  printf 'MZ%058d\x40\0\0\0PE\0\0' 0 >"$work/in/a.txt"  # a Windows program, as far as --run can tell
   "$1" build -o "$work/setup.exe" --run a.txt "$work/in" 2>"$work/build.log" &&
     grep -q "(the default, installed)" "$work/build.log" && "$1" test "$work/setup.exe" >/dev/null &&
     "$1" --version | grep -qx "sfxpack $version"
@@ -32,8 +32,8 @@ check "the package's sfxpack works with its own launcher" works_installed "$work
 check "the package holds both launchers and the manual page" \
   test -s "$work/root/usr/share/sfx/launcher-x86_64.exe" -a -s "$work/root/usr/share/man/man1/sfxpack.1.gz"
 
-check "the Windows zip holds sfxpack.exe, both launchers and the README" bash -c "unzip -Z1 '$work/release/sfx-$version-windows.zip' |
-  sort | tr '\n' ' ' | grep -qx 'sfx-$version-windows/ sfx-$version-windows/README.md sfx-$version-windows/launcher-i686.exe sfx-$version-windows/launcher-x86_64.exe sfx-$version-windows/sfxpack.exe '"
+check "the Windows zip holds sfxpack.exe, both launchers and starters and the README" bash -c "unzip -Z1 '$work/release/sfx-$version-windows.zip' |
+  sort | tr '\n' ' ' | grep -qx 'sfx-$version-windows/ sfx-$version-windows/README.md sfx-$version-windows/launcher-i686.exe sfx-$version-windows/launcher-x86_64.exe sfx-$version-windows/sfxpack.exe sfx-$version-windows/starter-i686.exe sfx-$version-windows/starter-x86_64.exe '"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -16,8 +16,14 @@ fails_with() {  # expected exit code, expected text in the output, command...
     { echo "  exit $got: $(cat "$work/err")"; return 1; }
 }
 
+# A file the builder takes for a Windows program: the "MZ" header and the
+# "PE" signature where it points, then TEXT.
+program() {  # file, text
+  { printf 'MZ%058d\x40\0\0\0PE\0\0' 0; echo "${2:-}"; } >"$1"
+}
+
 mkdir -p "$work/in/sub" "$work/in/empty"
-echo "hello" >"$work/in/a.txt"
+program "$work/in/a.txt" "hello"
 head -c 200000 /dev/urandom >"$work/in/sub/random.bin"
 : >"$work/in/sub/zero.txt"
 
@@ -28,7 +34,7 @@ check "list shows the entries" bash -c "'$sfxpack' list '$work/setup.exe' | grep
 # where there is no ratio (an empty file).
 mkdir -p "$work/one"
 : >"$work/one/empty.txt"
-check "one file, one entry: singular; the stub named" bash -c "'$sfxpack' build -o '$work/one.exe' --run empty.txt \
+check "one file, one entry: singular; the stub named" bash -c "'$sfxpack' build -o '$work/one.exe' --run '' \
   --stub '$stub' '$work/one' >'$work/one.log' 2>&1 && grep -q ': 1 file, ' '$work/one.log' &&
   grep -qx 'sfxpack build: stub $stub' '$work/one.log' && '$sfxpack' list '$work/one.exe' >'$work/one.txt' &&
   grep -qx 'Checksums: CRC-32 of 1 entry' '$work/one.txt' && grep -q ' 2 entries\$' '$work/one.txt' &&
@@ -42,7 +48,7 @@ check "empty folder skipped" test ! -e "$work/out/empty"
 # names; the catalog holds ASCII stand-ins.
 mkdir -p "$work/scripts/日本語"
 echo "ja" >"$work/scripts/日本語/説明.txt"
-echo "ru" >"$work/scripts/Привет.txt"
+program "$work/scripts/Привет.txt" "ru"
 echo "de" >"$work/scripts/Übersicht.txt"
 check "names in any script: build" "$sfxpack" build -o "$work/scripts.exe" --run Привет.txt --args "/x Κ" \
   --stub "$stub" "$work/scripts"
@@ -56,7 +62,7 @@ check "names in any script: the catalog holds ASCII stand-ins" grep -qaF '___\__
 check "--ansi-names refuses what Windows-1252 lacks" fails_with 1 "Привет.txt: a character that Windows-1252 can't represent" \
   "$sfxpack" build -o "$work/ansi.exe" --ansi-names --run Привет.txt --stub "$stub" "$work/scripts"
 mkdir -p "$work/western"
-echo "de" >"$work/western/Übersicht.txt"
+program "$work/western/Übersicht.txt" "de"
 check "--ansi-names stores Windows-1252 names in the catalog" bash -c "'$sfxpack' build -o '$work/ansi.exe' --ansi-names \
   --run Übersicht.txt --stub '$stub' '$work/western' 2>/dev/null && grep -qa \$'\\xDCbersicht.txt' '$work/ansi.exe' &&
   '$sfxpack' list '$work/ansi.exe' | grep -q '  Übersicht.txt\$'"
@@ -95,8 +101,10 @@ done
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
 long_name=$(printf 'n%.0s' {1..210}).txt
-check "a path too long for many temporary folders is warned of" bash -c "mkdir -p '$work/long' && touch '$work/long/a.txt' \
-  '$work/long/$long_name' && '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
+mkdir -p "$work/long"
+program "$work/long/a.txt"
+check "a path too long for many temporary folders is warned of" bash -c "touch '$work/long/$long_name' &&
+  '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
   grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 32 characters'"
 cp "$work/setup.exe" "$work/in/setup-out.exe"
 check "a build into a packed folder leaves the earlier setup out" bash -c "'$sfxpack' build -o '$work/in/setup-out.exe' \
@@ -123,7 +131,7 @@ ln -s "$work/outside/victim.txt" "$work/planted/a.txt.partial"
 ln -s "$work/outside/victim.txt" "$work/planted/a.txt"
 check "extract over planted links" "$sfxpack" extract "$work/setup.exe" -C "$work/planted"
 check "the linked file outside is untouched" grep -qx outside "$work/outside/victim.txt"
-check "the link itself was replaced by the file" bash -c "test ! -L '$work/planted/a.txt' && grep -qx hello '$work/planted/a.txt'"
+check "the link itself was replaced by the file" bash -c "test ! -L '$work/planted/a.txt' && cmp '$work/in/a.txt' '$work/planted/a.txt'"
 check "a user's a.txt.partial stays" test -L "$work/planted/a.txt.partial"
 rm -rf "$work/planted/sub" && ln -s "$work/outside" "$work/planted/sub"
 check "a linked folder is refused" fails_with 1 "sub: a symbolic link" "$sfxpack" extract "$work/setup.exe" -C "$work/planted"
@@ -146,7 +154,7 @@ check "its reader got the bytes" cmp "$work/raw.txt" "$work/from-fifo"
 # A stored name with terminal escapes: listed escaped and flagged, test fails.
 mkdir -p "$work/escape"
 echo "x" >"$work/escape/AAAAtitle.txt"
-"$sfxpack" build -o "$work/escape.exe" --run AAAAtitle.txt --stub "$stub" "$work/escape" 2>/dev/null
+"$sfxpack" build -o "$work/escape.exe" --run "" --stub "$stub" "$work/escape" 2>/dev/null
 perl -0777 -pi -e 's/AAAAtitle\.txt/\x1b]0\x07title.txt/' "$work/escape.exe"  # as long as before
 check "list flags a control character" fails_with 1 'x1B]0\\x07title.txt   <- a control character' "$sfxpack" list "$work/escape.exe"
 check "list writes no raw escape" bash -c "! '$sfxpack' list '$work/escape.exe' | grep -q \$'\\x1b'"
@@ -155,7 +163,7 @@ check "test fails on it" fails_with 1 "which the launcher refuses" "$sfxpack" te
 # A stored name that Windows opens as a device: flagged by list, test fails.
 mkdir -p "$work/device"
 echo "x" >"$work/device/COMX.log"
-"$sfxpack" build -o "$work/device.exe" --run COMX.log --stub "$stub" "$work/device" 2>/dev/null
+"$sfxpack" build -o "$work/device.exe" --run "" --stub "$stub" "$work/device" 2>/dev/null
 perl -0777 -pi -e 's/COMX\.log/COM1.log/' "$work/device.exe"
 check "list flags a device name" fails_with 1 'COM1.log   <- the launcher refuses this name' "$sfxpack" list "$work/device.exe"
 check "test fails on a device name" fails_with 1 "names a device" "$sfxpack" test "$work/device.exe"
@@ -168,6 +176,35 @@ check "and says the catalog breaks off" fails_with 1 "The catalog breaks off" "$
 check "list shows the extensions" bash -c "'$sfxpack' build --quiet -o '$work/ext.exe' --exit-code --own-folder \
   --pass-arguments --run a.txt --stub '$stub' '$work/in' && '$sfxpack' list '$work/ext.exe' |
   grep -qx 'Extensions: the program.s exit code, a folder of its own, arguments passed on'"
+# What --run names is judged by its bytes: an MSI package or a batch file
+# runs through the starter, packed as sfxstart.exe; anything else that is no
+# program is refused.
+mkdir -p "$work/kinds/sub"
+printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 compound file' >"$work/kinds/sub/Product 2.msi"
+printf '@echo off\r\nexit /b 7\r\n' >"$work/kinds/install.cmd"
+echo "read me" >"$work/kinds/notes.txt"
+echo "not a compound file" >"$work/kinds/fake.msi"
+starter="$(dirname "$stub")/starter-x86_64.exe"
+check "an MSI package runs through the starter" bash -c "'$sfxpack' build --quiet -o '$work/msi.exe' \
+  --run 'sub/Product 2.msi' --args '/qn <TD>' --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/msi.exe' |
+  grep -qx 'Runs:  sfxstart.exe msi \"sub\\\\Product 2.msi\" /qn <TD>'"
+check "  the starter for the stub's processor is packed" bash -c "'$sfxpack' extract -C '$work/msi-out' '$work/msi.exe' >/dev/null &&
+  cmp '$starter' '$work/msi-out/sfxstart.exe' && cmp '$work/kinds/install.cmd' '$work/msi-out/install.cmd'"
+check "a batch file runs through the starter, without a console" bash -c "'$sfxpack' build --quiet -o '$work/cmd.exe' \
+  --run install.cmd --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/cmd.exe' | grep -qx 'Runs:  sfxstart.exe batch \"install.cmd\"'"
+check "  or with one (--console)" bash -c "'$sfxpack' build --quiet --console -o '$work/cmd.exe' \
+  --run install.cmd --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/cmd.exe' | grep -qx 'Runs:  sfxstart.exe console \"install.cmd\"'"
+for refused in notes.txt fake.msi; do
+  check "--run $refused is refused" fails_with 1 "kinds/$refused: neither a Windows program" \
+    "$sfxpack" build -o "$work/bad.exe" --run "$refused" --stub "$stub" "$work/kinds"
+  check "  and nothing written" test ! -e "$work/bad.exe"
+done
+check "--console for a program is refused" fails_with 2 "--console is for a batch file" \
+  "$sfxpack" build -o "$work/bad.exe" --console --run a.txt --stub "$stub" "$work/in"
+cp "$work/in/a.txt" "$work/kinds/SFXSTART.EXE"
+check "a packed file where the starter goes is refused" fails_with 1 "both land as" \
+  "$sfxpack" build -o "$work/bad.exe" --run install.cmd --stub "$stub" "$work/kinds"
+rm "$work/kinds/SFXSTART.EXE"
 check "list shows the progress window's texts" bash -c "'$sfxpack' build --quiet -o '$work/brand.exe' --run a.txt \
   --title 'Κατασκευή Acme' --cancel-text 'Stop & go' --stub '$stub' '$work/in' && '$sfxpack' list '$work/brand.exe' |
   grep -qx 'Window: \"Κατασκευή Acme\", line \"Preparing Setup .... | Setup wird vorbereitet ....\", button \"Stop & go\"'"

@@ -68,7 +68,8 @@ check "extract keeps its dates" test "$(stat -c %Y "$drive_c/out dir/unpacked/se
 
 # The target is replaced whole, and nothing of the build stays beside it.
 check "a second build replaces the setup" \
-  says 0 'sfxpack build: stub C:\sfx\launcher.exe' build -o 'C:\out dir\Setup.exe' --run 'with blank.txt' --stub 'C:\sfx\launcher.exe' 'C:\my app'
+  says 0 'sfxpack build: stub C:\sfx\launcher.exe' build -o 'C:\out dir\Setup.exe' --run setup.exe --args /second \
+  --stub 'C:\sfx\launcher.exe' 'C:\my app'
 check "  and leaves no temporary" bash -c "! ls '$drive_c/out dir' | grep -q partial && ! cmp -s '$drive_c/out dir/Setup.exe' '$work/linux.exe'"
 
 # Errors name the paths as the user typed them.

@@ -10,6 +10,7 @@ packages=(
   wine64 xvfb xauth xdotool imagemagick x11-utils x11-apps
   osslsigncode openssl perl gzip zlib1g-dev time zip unzip
   locales-all  # Wine takes its code page from the locale it starts in
+  wixl  # MSI packages for the tests of setups that install one
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the release files in OUTPUT (default build/release):
 #   sfx-VERSION-linux-x86_64.tar.gz  the installed tree: bin/sfxpack,
-#                                    share/sfx/ with both launchers, the manual
-#   sfx-VERSION-windows.zip          sfxpack.exe, both launchers beside it
-#                                    (its default stub) and the README
+#                                    share/sfx/ with both launchers and both
+#                                    starters, the manual
+#   sfx-VERSION-windows.zip          sfxpack.exe, both launchers and both
+#                                    starters beside it, and the README
 #   sfx_VERSION_amd64.deb            the same tree under /usr
 # From a clean tree it builds first (./build.sh); --from-build packs what the
 # build folder holds, as the tests do.
@@ -31,7 +32,8 @@ tar -C "$stage" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0
 
 windows=$stage/sfx-$version-windows
 mkdir -p "$windows"
-cp build/bin/sfxpack.exe build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe README.md "$windows/"
+cp build/bin/sfxpack.exe build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe build/bin/starter-i686.exe \
+   build/bin/starter-x86_64.exe README.md "$windows/"
 rm -f "$out/sfx-$version-windows.zip"
 (cd "$stage" && zip -qr "$out/sfx-$version-windows.zip" "sfx-$version-windows")
 

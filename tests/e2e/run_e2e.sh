@@ -50,16 +50,19 @@ check "no program: exit 0" test "$code" -eq 0
 check "no program: files and list stay" test -e "$temp/readme.txt" -a -e "$temp/\$d\$e\$l\$.lst"
 
 # 3. A program that cannot be started: a box says which and the system's
-# reason, the files are deleted, and the run ends with the system's code
-# (ERROR_BAD_EXE_FORMAT), never as a success.
+# reason, the files are deleted, and the run ends with the system's code,
+# never as a success. The image is a program's header and nothing more:
+# Windows says ERROR_BAD_EXE_FORMAT (193); 64-bit Wine hands what it takes
+# for a DOS program to a DOS loader it does not have: ERROR_FILE_NOT_FOUND.
+system_code() { [ "$1" -eq 193 ] || [ "$1" -eq 2 ]; }
 clean_temp
-echo "not a program" >"$payload/broken.exe"
+printf 'MZ%058d\x40\0\0\0PE\0\0' 0 >"$payload/broken.exe"  # a program's header, and nothing after it
 build -o "$out/missing.exe" --run "broken.exe" "$payload"
 rm "$payload/broken.exe"
 start_launcher missing.exe
 expect_box "Setup stopped" "unstartable program" "$out/not-started.png"
 wait_launcher; code=$?
-check "unstartable program: exit 193 (got $code)" test "$code" -eq 193
+check "unstartable program: the system's code (got $code)" system_code "$code"
 check "unstartable program: files deleted" test ! -e "$temp/readme.txt" -a ! -e "$temp/broken.exe" -a ! -e "$temp/\$d\$e\$l\$.lst"
 
 # 4. The setup can't remove the delete list, which the launcher holds
@@ -247,20 +250,46 @@ start_launcher exit-flipped.exe
 expect_box "Setup stopped" "exit code, damaged setup"
 wait_launcher; code=$?
 check "exit code: a damaged setup gives 23" test "$code" -eq 23
-echo "not a program" >"$payload/broken.exe"
+printf 'MZ%058d\x40\0\0\0PE\0\0' 0 >"$payload/broken.exe"  # a program's header, and nothing after it
 build -o "$out/broken-exit.exe" --exit-code --run broken.exe "$payload"
 rm "$payload/broken.exe"
 clean_temp
 start_launcher broken-exit.exe
 expect_box "Setup stopped" "exit code, unstartable program"
 wait_launcher; code=$?
-check "exit code: a program that can't start gives the system's code (got $code)" test "$code" -eq 193
+check "exit code: a program that can't start gives the system's code (got $code)" system_code "$code"
 build -o "$out/big-exit.exe" --exit-code --fast --run setup.exe "$out/big"
 clean_temp
 start_launcher big-exit.exe
 cancel_progress
 wait_launcher; code=$?
 check "exit code: a cancel gives 1223" test "$code" -eq 199
+
+# 15. Installers that are no program of their own run through the starter,
+# which passes their exit codes on: a batch file (with its console window
+# or without) and an MSI package made with wixl, which msiexec installs.
+mkdir -p "$out/batch"
+printf '@echo off\r\nexit /b 7\r\n' >"$out/batch/install.cmd"
+for console in "" --console; do
+  build -o "$out/batch.exe" --exit-code $console --run install.cmd "$out/batch"
+  clean_temp
+  start_launcher batch.exe; wait_launcher; code=$?
+  check "a batch file ${console:-without a console}: its exit code 7 passed on (got $code)" test "$code" -eq 7
+  check "a batch file ${console:-without a console}: nothing left" test ! -e "$temp/install.cmd" -a ! -e "$temp/sfxstart.exe"
+done
+mkdir -p "$out/msi"
+(cd "$(dirname "$0")/../data/msi" && wixl -o "$out/msi/product.msi" product.wxs)
+product='{6A1F3B52-4C1D-4E0B-9B7A-2F6B1C1D0E01}'
+build -o "$out/msi.exe" --exit-code --run product.msi --args /qn "$out/msi"
+clean_temp
+start_launcher msi.exe; wait_launcher; code=$?
+check "an MSI package: msiexec's exit code 0 (got $code)" test "$code" -eq 0
+check "an MSI package: its file installed" \
+  grep -qx "installed by msiexec" "$marker_root/Program Files (x86)/SfxTestProduct/readme.txt"
+check "an MSI package: its uninstall key" \
+  $wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" /reg:32
+check "an MSI package: nothing left" test ! -e "$temp/product.msi" -a ! -e "$temp/sfxstart.exe"
+$wine msiexec /x "$product" /qn </dev/null >/dev/null 2>&1
 
 # Four setups at once, each in its own folder (read-only files too): no
 # clash; all folders gone afterwards, nothing left in the temporary folder.

@@ -1,0 +1,113 @@
+// The starter: what a setup runs when its installer is no program of its
+// own. The launcher starts it as it starts any setup program; it starts the
+// MSI package or batch file beside it through the system's msiexec.exe or
+// cmd.exe, waits, and ends with that program's exit code:
+//   sfxstart.exe msi|batch|console NAME [ARGUMENTS]
+// NAME lies below the starter's own folder; ARGUMENTS follow as they were
+// typed. A batch file runs without a console window, unless "console".
+// Launchers that read only the catalog run it the same way.
+#include <windows.h>
+
+namespace {
+
+// Long enough for any command line Windows takes.
+constexpr unsigned kRoom = 32768;
+
+struct Command {
+    wchar_t text[kRoom];
+    unsigned length;
+    bool overflow;
+
+    void Add(const wchar_t* from, const wchar_t* to) {
+        for (; from < to; ++from) {
+            if (length + 1 >= kRoom) {
+                overflow = true;
+                return;
+            }
+            text[length++] = *from;
+        }
+        text[length] = 0;
+    }
+    void Add(const wchar_t* zeroTerminated) {
+        const wchar_t* end = zeroTerminated;
+        while (*end) ++end;
+        Add(zeroTerminated, end);
+    }
+};
+
+Command gCommand;
+wchar_t gFolder[kRoom], gProgram[MAX_PATH + 16];
+
+bool IsBlank(wchar_t c) { return c == ' ' || c == '\t'; }
+
+// Past one argument, quoted or not, and the blanks after it.
+const wchar_t* SkipArgument(const wchar_t* p) {
+    for (bool quoted = false; *p && (quoted || !IsBlank(*p)); ++p) {
+        if (*p == '"') quoted = !quoted;
+    }
+    while (IsBlank(*p)) ++p;
+    return p;
+}
+
+bool StartsWith(const wchar_t* text, const wchar_t* word) {
+    for (; *word; ++text, ++word) {
+        if (*text != *word) return false;
+    }
+    return !*text || IsBlank(*text);
+}
+
+unsigned Start() {
+    const wchar_t* arguments = SkipArgument(GetCommandLineW());
+    bool msi = StartsWith(arguments, L"msi"), console = StartsWith(arguments, L"console");
+    if (!msi && !console && !StartsWith(arguments, L"batch")) return ERROR_INVALID_PARAMETER;
+    const wchar_t* name = SkipArgument(arguments);
+    const wchar_t* rest = SkipArgument(name);
+    const wchar_t* nameEnd = rest;
+    while (nameEnd > name && IsBlank(nameEnd[-1])) --nameEnd;
+    if (*name == '"') {
+        ++name;
+        if (nameEnd > name && nameEnd[-1] == '"') --nameEnd;
+    }
+    if (name == nameEnd) return ERROR_INVALID_PARAMETER;
+
+    DWORD folderLength = GetModuleFileNameW(nullptr, gFolder, kRoom);
+    if (folderLength == 0 || folderLength >= kRoom) return ERROR_FILENAME_EXCED_RANGE;
+    while (folderLength > 0 && gFolder[folderLength - 1] != '\\') --folderLength;
+    UINT system = GetSystemDirectoryW(gProgram, MAX_PATH);
+    if (system == 0 || system >= MAX_PATH) return ERROR_PATH_NOT_FOUND;
+    for (const wchar_t* tool = msi ? L"\\msiexec.exe" : L"\\cmd.exe"; *tool; ++tool) gProgram[system++] = *tool;
+    gProgram[system] = 0;
+
+    // "msiexec.exe" /i "FOLDER\NAME" ARGUMENTS
+    // "cmd.exe" /d /s /c ""FOLDER\NAME" ARGUMENTS": /s takes off the outer
+    // quotes and nothing else.
+    gCommand.Add(L"\"");
+    gCommand.Add(gProgram);
+    gCommand.Add(msi ? L"\" /i \"" : L"\" /d /s /c \"\"");
+    gCommand.Add(gFolder, gFolder + folderLength);
+    gCommand.Add(name, nameEnd);
+    gCommand.Add(L"\"");
+    if (*rest) {
+        gCommand.Add(L" ");
+        gCommand.Add(rest);
+    }
+    if (!msi) gCommand.Add(L"\"");
+    if (gCommand.overflow) return ERROR_FILENAME_EXCED_RANGE;
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    DWORD flags = msi || console ? 0 : CREATE_NO_WINDOW;
+    if (!CreateProcessW(gProgram, gCommand.text, nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &process))
+        return GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = ERROR_GEN_FAILURE;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+}  // namespace
+
+extern "C" __attribute__((externally_visible)) void StarterEntry() { ExitProcess(Start()); }
