@@ -117,18 +117,28 @@ cp "$recorder" "$out/shown/setup.exe"
 head -c 40000000 /dev/urandom >"$out/shown/日本語/大きなファイル.bin"
 build -o "$out/shown.exe" --fast --run setup.exe "$out/shown"
 start_launcher shown.exe
-window=$(find_window "Varimo Setup") && sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+find_window "Varimo Setup" >/dev/null && sleep 1
 shown=$($wine "$window_text" "Varimo Setup" 1 2>/dev/null | tr -d '\r')
 wait_launcher; code=$?
 check "the progress window shows the real name (\"$shown\")" grep -q '日本語\\大きなファイル\.bin$' <<<"$shown"
 check "the large file's setup: exit 0 (got $code)" test "$code" -eq 0
 
 # A packager's caption and texts, in a Latin and a non-Latin script: the
-# launcher finds its controls as ever, and the window keeps its size. Wine
-# names its windows to X in the locale's characters: the Japanese caption
-# shows in a Japanese locale.
-default_size="${WIDTH:-none}x${HEIGHT:-none}"
+# launcher finds its controls as ever, and the window keeps its size. The
+# window is looked for by its caption through Windows (what X is told of it
+# depends on the locale Wine starts in), in the locale of the caption's
+# script.
+window_found() {  # title
+  for _ in $(seq 1 100); do
+    $wine "$window_text" "$1" 3 >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+default_size=""
+start_launcher shown.exe
+window_found "Varimo Setup" && default_size=$($wine "$window_text" "Varimo Setup" size 2>/dev/null | tr -d '\r')
+wait_launcher
 branded=(
   "en_US.UTF-8|Acme Installer|Installing Acme Tools & Fonts 2026 …|Stop"
   "ja_JP.UTF-8|日本語のセットアップ|アクメ・ツールをインストールしています|キャンセル"
@@ -138,19 +148,19 @@ for i in "${!branded[@]}"; do
   export LANG=$locale LC_ALL=$locale
   build -o "$out/branded.exe" --fast --run setup.exe --title "$title" --heading "$heading" --cancel-text "$cancel" "$out/shown"
   start_launcher branded.exe
-  window=$(find_window "$title")
   what="branded window \"$title\""
-  check "$what: shown with its caption" test -n "$window"
-  if [ -n "$window" ]; then
+  window_found "$title"; found=$?
+  check "$what: shown with its caption" test "$found" -eq 0
+  if [ "$found" -eq 0 ]; then
     sleep 0.5
     import -window root "$out/branded-$i.png"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    check "$what: the default window's size ($WIDTH"x"$HEIGHT)" test "$WIDTH"x"$HEIGHT" = "$default_size"
+    shown() { $wine "$window_text" "$title" "$1" 2>/dev/null | tr -d '\r'; }
+    size=$(shown size)
+    check "$what: the default window's size ($size)" test -n "$size" -a "$size" = "$default_size"
     # The control holds '&' doubled: a single one would underline the next letter.
-    check "$what: its line of text" test "$($wine "$window_text" "$title" 65535 2>/dev/null | tr -d '\r')" = "${heading//&/\&\&}"
-    check "$what: its Cancel button" test "$($wine "$window_text" "$title" 3 2>/dev/null | tr -d '\r')" = "$cancel"
-    check "$what: the file name line as ever" \
-      grep -q '大きなファイル\.bin$' <<<"$($wine "$window_text" "$title" 1 2>/dev/null | tr -d '\r')"
+    check "$what: its line of text" test "$(shown 65535)" = "${heading//&/\&\&}"
+    check "$what: its Cancel button" test "$(shown 3)" = "$cancel"
+    check "$what: the file name line as ever" grep -q '大きなファイル\.bin$' <<<"$(shown 1)"
   fi
   wait_launcher; code=$?
   check "$what: exit 0 (got $code)" test "$code" -eq 0

@@ -1,7 +1,7 @@
 // Prints the text of one control of the first top-level window with a given
-// title (in any script), in UTF-8, for the scripts that check what a window
-// shows:
-//   window_text TITLE CONTROL-ID
+// title (in any script), in UTF-8, or with "size" the window's size in
+// pixels, WIDTHxHEIGHT, for the scripts that check what a window shows:
+//   window_text TITLE CONTROL-ID|size
 // Exit 1 when there is no such window.
 #include <windows.h>
 
@@ -12,6 +12,12 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 3) return 2;
     HWND window = FindWindowW(nullptr, argv[1]);
     if (!window) return 1;
+    if (!wcscmp(argv[2], L"size")) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        printf("%ldx%ld\n", rect.right - rect.left, rect.bottom - rect.top);
+        return 0;
+    }
     wchar_t text[512] = L"";
     GetDlgItemTextW(window, static_cast<int>(wcstol(argv[2], nullptr, 10)), text, 512);
     char utf8[2048] = "";
