@@ -115,8 +115,7 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 // The shortest temporary folder there is: a drive's root, "C:\\".
 constexpr size_t kShortestTemporaryFolder = 3;
 
-// Where a file lands below the extraction folder.
-static std::string LandingPart(const PackInput& input, const SetupConfiguration& configuration) {
+std::string LandingPart(const PackInput& input, const SetupConfiguration& configuration) {
     return configuration.useDirs ? input.stored : input.stored.substr(input.stored.rfind('\\') + 1);
 }
 

@@ -38,6 +38,10 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
 // no temporary folder leaves room for.
 void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
 
+// Where a file lands below the extraction folder: its stored name, or with
+// --flat its name alone.
+std::string LandingPart(const PackInput& input, const SetupConfiguration& configuration);
+
 // The input that the configuration's program names, or nullptr (none
 // configured, or a program that carries its own parameters).
 const PackInput* FindProgram(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);

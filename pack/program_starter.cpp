@@ -7,6 +7,7 @@
 
 #include "pack/file_io.h"
 #include "pack/little_endian.h"
+#include "pack/pe_layout.h"
 #include "pack/platform.h"
 #include "pack/stored_names.h"
 
@@ -25,10 +26,11 @@ bool IsPeImage(const std::vector<uint8_t>& head) {
     return pe <= head.size() - 4 && !memcmp(head.data() + pe, "PE\0\0", 4);
 }
 
-// IMAGE_FILE_MACHINE_AMD64, or i386 for anything else.
+// A PE32+ stub is the x86_64 launcher, a PE32 one the i686 launcher.
 const char* StarterFileFor(const std::vector<uint8_t>& stub) {
-    bool amd64 = IsPeImage(stub) && ReadLe16(stub.data() + ReadLe32(stub.data() + 0x3C) + 4) == 0x8664;
-    return amd64 ? "starter-x86_64.exe" : "starter-i686.exe";
+    constexpr uint32_t kPe32Plus = 0x20b;
+    bool x86_64 = ReadLe16(stub.data() + pe::Layout::Of(stub).optional) == kPe32Plus;
+    return x86_64 ? "starter-x86_64.exe" : "starter-i686.exe";
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void UseStarter(const PackInput& program, ProgramKind kind, bool console, const 
     starter.stored = starter.standIn = kStarterName;
     starter.size = static_cast<int64_t>(status.size);
     starter.modified = status.modified;
-    std::string name = c->useDirs ? program.stored : program.stored.substr(program.stored.rfind('\\') + 1);
+    std::string name = LandingPart(program, *c);
     const char* mode = kind == ProgramKind::kMsiPackage ? "msi" : console ? "console" : "batch";
     c->parameters = std::string(mode) + " \"" + name + "\"" + (c->parameters.empty() ? "" : " " + c->parameters);
     c->executable = kStarterName;

@@ -119,6 +119,8 @@ build -o "$out/shown.exe" --fast --run setup.exe "$out/shown"
 start_launcher shown.exe
 find_window "Varimo Setup" >/dev/null && sleep 1
 shown=$($wine "$window_text" "Varimo Setup" 1 2>/dev/null | tr -d '\r')
+# The unbranded window's size, for the branded ones below.
+default_size=$($wine "$window_text" "Varimo Setup" size 2>/dev/null | tr -d '\r')
 wait_launcher; code=$?
 check "the progress window shows the real name (\"$shown\")" grep -q '日本語\\大きなファイル\.bin$' <<<"$shown"
 check "the large file's setup: exit 0 (got $code)" test "$code" -eq 0
@@ -135,10 +137,6 @@ window_found() {  # title
   done
   return 1
 }
-default_size=""
-start_launcher shown.exe
-window_found "Varimo Setup" && default_size=$($wine "$window_text" "Varimo Setup" size 2>/dev/null | tr -d '\r')
-wait_launcher
 branded=(
   "en_US.UTF-8|Acme Installer|Installing Acme Tools & Fonts 2026 …|Stop"
   "ja_JP.UTF-8|日本語のセットアップ|アクメ・ツールをインストールしています|キャンセル"
