@@ -144,23 +144,24 @@ bool WriteDecimalString(uint8_t* image, const StringResourceSlot& slot, uint64_t
 
 namespace {
 
-// Where the note lies: the last kHeaderNoteRoom bytes before the end of the
-// headers, after the section table; 0 when the headers leave no such room.
-size_t HeaderNoteOffset(const uint8_t* image, size_t size) {
+// The padding after the section table, up to the end of the headers: where
+// the note lies, in its last kHeaderNoteRoom bytes; false when the headers
+// leave no such room.
+bool HeaderPadding(const uint8_t* image, size_t size, size_t* start, size_t* end) {
     ImageView view(image, size);
     PeHeaders headers;
-    if (!LocatePeHeaders(view, image, &headers) || headers.optionalSize < 64) return 0;
-    size_t tableEnd = headers.optional + headers.optionalSize + 40 * headers.sectionCount;
-    size_t headersEnd = view.U32(headers.optional + 60);  // SizeOfHeaders, in PE32 and PE32+ alike
-    if (headersEnd > size || headersEnd < tableEnd + kHeaderNoteRoom) return 0;
-    return headersEnd - kHeaderNoteRoom;
+    if (!LocatePeHeaders(view, image, &headers) || headers.optionalSize < 64) return false;
+    *start = headers.optional + headers.optionalSize + 40 * headers.sectionCount;
+    *end = view.U32(headers.optional + 60);  // SizeOfHeaders, in PE32 and PE32+ alike
+    return *end <= size && *end >= *start + kHeaderNoteRoom;
 }
 
 }  // namespace
 
 bool WriteHeaderNote(uint8_t* image, size_t size, const std::string& note) {
-    size_t at = HeaderNoteOffset(image, size);
-    if (at == 0 || note.size() >= kHeaderNoteRoom) return false;
+    size_t start, end;
+    if (!HeaderPadding(image, size, &start, &end) || note.size() >= kHeaderNoteRoom) return false;
+    size_t at = end - kHeaderNoteRoom;
     for (size_t i = 0; i < kHeaderNoteRoom; ++i) {
         if (image[at + i] != 0) return false;
     }
@@ -169,12 +170,15 @@ bool WriteHeaderNote(uint8_t* image, size_t size, const std::string& note) {
 }
 
 std::string ReadHeaderNote(const uint8_t* image, size_t size) {
-    size_t at = HeaderNoteOffset(image, size);
-    if (at == 0) return "";
-    const char* text = reinterpret_cast<const char*>(image + at);
+    size_t start, end;
+    if (!HeaderPadding(image, size, &start, &end)) return "";
+    // Stubs with more padding kept the note further from the end: it is
+    // the first thing in the padding, wherever that is.
+    while (start < end && image[start] == 0) ++start;
+    const char* text = reinterpret_cast<const char*>(image + start);
     size_t length = 0;
-    while (length < kHeaderNoteRoom && text[length] >= ' ' && text[length] <= '~') ++length;
+    while (start + length < end && text[length] >= ' ' && text[length] <= '~') ++length;
     // Printable text up to a zero byte, or nothing.
-    if (length == kHeaderNoteRoom || text[length] != 0) return "";
+    if (start + length == end || text[length] != 0) return "";
     return std::string(text, length);
 }

@@ -28,7 +28,7 @@ bool WriteDecimalString(uint8_t* image, const StringResourceSlot& slot, uint64_t
 // their file-alignment unit, after the section table: "built by sfxpack
 // X.Y.Z", left by the post-link step. It adds no byte to the file. Writing
 // returns false when the padding is too short or not zero there.
-static constexpr size_t kHeaderNoteRoom = 48;
+static constexpr size_t kHeaderNoteRoom = 40;
 bool WriteHeaderNote(uint8_t* image, size_t size, const std::string& note);
 // The note, or "" when the image carries none.
 std::string ReadHeaderNote(const uint8_t* image, size_t size);

@@ -1,13 +1,15 @@
 // Post-link step of the launcher: drops its import lookup table, which the
-// linker gave a last section of its own, lays its resources out again, packed
-// tighter than the resource compiler packs them, then writes the
-// executable's own length into string resource 1, so the bare stub names the
-// offset at which an archive appended to it begins, notes in its headers'
-// padding which version built it, and last writes its checksum.
+// linker gave a last section of its own, and its DOS program, which would
+// cost the i686 stub a second unit of header padding, lays its resources out
+// again, packed tighter than the resource compiler packs them, then writes
+// the executable's own length into string resource 1, so the bare stub names
+// the offset at which an archive appended to it begins, notes in its
+// headers' padding which version built it, and last writes its checksum.
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+#include "pack/dos_program.h"
 #include "pack/import_lookup.h"
 #include "pack/pe_image.h"
 #include "pack/pe_resources.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
 
     try {
         DropImportLookupTable(&image);
+        DropDosProgram(&image);
         ReplaceResources(&image, ReadResources(image));
     } catch (const std::runtime_error& error) {
         fprintf(stderr, "%s: %s\n", path, error.what());

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "pack/dos_program.h"
 #include "pack/import_lookup.h"
 #include "pack/pe_image.h"
 #include "pack/pe_layout.h"
@@ -82,6 +84,18 @@ TEST_P(LauncherImageTest, ImportsComeWithoutLookupTables) {
     EXPECT_THROW(DropImportLookupTable(&image), std::runtime_error);
 }
 
+// The i686 stub's headers fit one file-alignment unit once its DOS program
+// is gone; a second drop finds nothing left to gain.
+TEST_P(LauncherImageTest, HeadersTakeNoUnitTheyDoNotNeed) {
+    pe::Layout l = pe::Layout::Of(image_);
+    pe::Bytes b(image_);
+    size_t needed = l.Section(l.sectionCount) + kHeaderNoteRoom;
+    EXPECT_EQ(b.U32(l.optional + 60), pe::AlignUp(static_cast<uint32_t>(needed), l.fileAlignment));
+    std::vector<uint8_t> image = image_;
+    DropDosProgram(&image);
+    EXPECT_EQ(image, image_);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLaunchers, LauncherImageTest,
                          ::testing::Values("launcher-i686.exe", "launcher-x86_64.exe"));
 
@@ -150,6 +164,82 @@ TEST(HeaderNote, NeverOverwritesOrReadsWhatIsNoNote) {
     EXPECT_EQ(ReadHeaderNote(image.data(), 0x3FF), "");
     image[0x400 - kHeaderNoteRoom + 3] = 0x07;
     EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "");
+}
+
+// An image as the linker leaves it: DOS program up to 0x80, a PE32
+// optional header, `sections` sections of one unit each behind headers of
+// two units, each filled with its own number.
+std::vector<uint8_t> LinkedImage(size_t sections) {
+    std::vector<uint8_t> image(0x400 + 0x200 * sections, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[0x3C] = 0x80;
+    memcpy(&image[0x40], "DOS program", 11);
+    memcpy(&image[0x80], "PE\0\0", 4);
+    image[0x86] = static_cast<uint8_t>(sections);
+    image[0x94] = 224;                    // SizeOfOptionalHeader
+    const size_t optional = 0x98;
+    image[optional] = 0x0b, image[optional + 1] = 1;
+    pe::Put32(image, optional + 32, 0x1000);  // SectionAlignment
+    pe::Put32(image, optional + 36, 0x200);   // FileAlignment
+    pe::Put32(image, optional + 60, 0x400);   // SizeOfHeaders
+    pe::Put32(image, optional + 92, 16);      // NumberOfRvaAndSizes
+    for (size_t i = 0; i < sections; ++i) {
+        size_t header = optional + 224 + 40 * i;
+        pe::Put32(image, header + 8, 0x200);
+        pe::Put32(image, header + 12, static_cast<uint32_t>(0x1000 * (i + 1)));
+        pe::Put32(image, header + 16, 0x200);
+        pe::Put32(image, header + 20, static_cast<uint32_t>(0x400 + 0x200 * i));
+        std::fill(image.begin() + 0x400 + 0x200 * i, image.begin() + 0x600 + 0x200 * i, static_cast<uint8_t>(i + 1));
+    }
+    return image;
+}
+
+TEST(DropDosProgram, HeadersMoveUpAndTheSectionsFollow) {
+    std::vector<uint8_t> image = LinkedImage(4);
+    std::vector<uint8_t> linked = image;
+    DropDosProgram(&image);
+    ASSERT_EQ(image.size(), linked.size() - 0x200);
+    pe::Layout l = pe::Layout::Of(image);
+    pe::Bytes b(image);
+    EXPECT_EQ(b.U32(0x3C), 0x40u);
+    EXPECT_EQ(b.U32(l.optional + 60), 0x200u);
+    // The headers are the linker's, moved up over the DOS program.
+    EXPECT_TRUE(std::equal(linked.begin() + 0x80, linked.begin() + 0x80 + 24 + 60, image.begin() + 0x40));
+    EXPECT_TRUE(std::all_of(image.begin() + 0x40 + 24 + 224 + 4 * 40, image.begin() + 0x200, [](uint8_t c) { return c == 0; }));
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(b.U32(l.Section(i) + 12), 0x1000 * (i + 1)) << "addresses in memory stay";
+        uint32_t raw = b.U32(l.Section(i) + 20);
+        EXPECT_EQ(raw, 0x200 + 0x200 * i);
+        EXPECT_TRUE(std::equal(image.begin() + raw, image.begin() + raw + 0x200, linked.begin() + 0x400 + 0x200 * i));
+    }
+    // The note still fits behind the table.
+    ASSERT_TRUE(WriteHeaderNote(image.data(), image.size(), "built by sfxpack 1.2.3"));
+    EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "built by sfxpack 1.2.3");
+}
+
+TEST(DropDosProgram, LeavesWhatGainsNothingAndRefusesOtherFileOffsets) {
+    // Six sections need the two units with or without the DOS program.
+    std::vector<uint8_t> image = LinkedImage(6);
+    std::vector<uint8_t> linked = image;
+    DropDosProgram(&image);
+    EXPECT_EQ(image, linked);
+    // A signature or debug data would be left pointing at moved bytes.
+    for (int directory : {4, 6}) {
+        image = LinkedImage(4);
+        pe::Put32(image, 0x98 + 96 + 8 * directory, 0x600);
+        linked = image;
+        EXPECT_THROW(DropDosProgram(&image), std::runtime_error) << "directory " << directory;
+        EXPECT_EQ(image, linked);
+    }
+}
+
+// Stubs with more padding wrote the note further from the end of the
+// headers; their setups still say who built them.
+TEST(HeaderNote, FoundWhereEarlierStubsKeptIt) {
+    std::vector<uint8_t> image = PaddedHeaders(5);
+    memcpy(&image[0x400 - 48], "built by sfxpack 0.9.0", 22);
+    EXPECT_EQ(ReadHeaderNote(image.data(), image.size()), "built by sfxpack 0.9.0");
 }
 
 }  // namespace
