@@ -8,8 +8,10 @@ namespace {
 char gEmptyText[1];
 }
 
-char* Text::Data() { return data_ ? data_ : gEmptyText; }
-const char* Text::Data() const { return data_ ? data_ : gEmptyText; }
+// Called, never inlined: inlined, each of the many calls carries the empty
+// text's address, and with it an entry in the launcher's base relocations.
+__attribute__((noinline)) char* Text::Data() { return data_ ? data_ : gEmptyText; }
+__attribute__((noinline)) const char* Text::Data() const { return data_ ? data_ : gEmptyText; }
 
 Text::Text(const char* zeroTerminated) : Text(zeroTerminated, strlen(zeroTerminated)) {}
 

@@ -36,7 +36,13 @@ set(WIN32_SOURCES
 # and imports only from system DLLs. Its size is a budget: no copies of
 # functions specialised for their arguments, no loops rewritten as library
 # calls. Zero-initialised data goes to .bss only without -fdata-sections
-# (MinGW's GCC puts it into .data sections otherwise).
+# (MinGW's GCC puts it into .data sections otherwise). Its functions share
+# one section and follow each other unpadded, those built for speed too: the
+# assembler pads every section of a PE object to 4 bytes, which a section
+# per function would pay about 250 times, and the whole-program build
+# already leaves out what is never called, which the linker's garbage
+# collection would otherwise do. Constants take the alignment their type
+# asks for, not the extra that GCC gives arrays by default.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(ENTRY_SYMBOL _LauncherEntry)
 else()
@@ -45,7 +51,8 @@ endif()
 set(LAUNCHER_NAME launcher-${CMAKE_SYSTEM_PROCESSOR})
 set(LAUNCHER_COMPILE_OPTIONS
   -Oz -fno-ipa-cp-clone -fno-ipa-sra -fno-tree-loop-distribute-patterns
-  -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-stack-protector -fno-threadsafe-statics -fno-ident)
+  -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -fno-ident
+  -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1 -malign-data=abi)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # 32-bit code as compact as the calling convention allows: arguments
   # pushed instead of stored into space reserved for them, the stack kept
