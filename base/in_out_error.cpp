@@ -5,15 +5,13 @@
 #include "base/messages.h"
 
 void RaiseInOutError(uint32_t errorCode) {
-    static const struct {
-        uint32_t code;
-        MessageId message;
-    } kMessages[] = {
-        {2, kMsgFileNotFound},      {3, kMsgInvalidFileName}, {4, kMsgTooManyOpenFiles},   {5, kMsgAccessDenied},
-        {100, kMsgReadBeyondEnd},   {101, kMsgDiskFull},      {106, kMsgInvalidNumericInput},
-    };
-    for (const auto& known : kMessages) {
-        if (known.code == errorCode) RaiseFailure(FailureKind::EInOutError, LoadMessage(known.message));
+    // The codes whose messages follow each other in the string table, from
+    // kMsgFileNotFound on.
+    static const uint8_t kCodes[] = {2, 3, 4, 5, 100, 101, 106};
+    static_assert(kMsgInvalidNumericInput == kMsgFileNotFound + 6, "the messages of the codes follow each other");
+    for (unsigned i = 0; i < sizeof kCodes; ++i) {
+        if (kCodes[i] == errorCode)
+            RaiseFailure(FailureKind::EInOutError, LoadMessage(static_cast<MessageId>(kMsgFileNotFound + i)));
     }
     Text code = IntegerToText(static_cast<int32_t>(errorCode));
     RaiseFailure(FailureKind::EInOutError, FormatMessageText(LoadMessage(kMsgInOutError), &code, 1));

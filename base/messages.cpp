@@ -1,5 +1,7 @@
 #include "base/messages.h"
 
+#include <cstring>
+
 #include "base/failure.h"
 
 Text FormatMessageText(const Text& messageTemplate, const Text* arguments, size_t count) {
@@ -21,15 +23,10 @@ Text FormatMessageText(const Text& messageTemplate, const Text* arguments, size_
 }
 
 const char* FailureKindName(FailureKind kind) {
-    switch (kind) {
-        case FailureKind::Exception: return "Exception";
-        case FailureKind::EConvertError: return "EConvertError";
-        case FailureKind::EInOutError: return "EInOutError";
-        case FailureKind::EOutOfMemory: return "EOutOfMemory";
-        case FailureKind::EAccessViolation: return "EAccessViolation";
-        case FailureKind::EExternalException: return "EExternalException";
-    }
-    return "Exception";
+    // The names in the order of the kinds, each ended by its zero.
+    const char* name = "Exception\0EConvertError\0EInOutError\0EOutOfMemory\0EAccessViolation\0EExternalException";
+    for (int k = static_cast<int>(kind); k > 0; --k) name += strlen(name) + 1;
+    return name;
 }
 
 void RaiseInvalidInteger(const Text& text) {

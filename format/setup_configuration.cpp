@@ -9,13 +9,19 @@ SetupSettings ReadSetupSettings(const Text& profile) {
     SetupSettings s;
     s.executable = ProfileValue(profile, kConfigSection, kKeyExecutable);
     s.parameters = ProfileValue(profile, kConfigSection, kKeyParameters);
-    s.useDirs = ProfileSwitch(profile, kConfigSection, kKeyUseDirs, true);
-    s.overWrite = ProfileSwitch(profile, kConfigSection, kKeyOverWrite, true);
-    s.attributes = ProfileSwitch(profile, kConfigSection, kKeyAttributes, true);
-    s.fileDate = ProfileSwitch(profile, kConfigSection, kKeyFileDate, true);
-    s.exitCode = ProfileSwitch(profile, kBuilderSection, kKeyExitCode, false);
-    s.ownFolder = ProfileSwitch(profile, kBuilderSection, kKeyOwnFolder, false);
-    s.passArguments = ProfileSwitch(profile, kBuilderSection, kKeyPassArguments, false);
+    // The configuration's four options are on unless "0"; the builder's
+    // switches only when given.
+    static const char* const kSwitchKeys[] = {kKeyUseDirs,  kKeyOverWrite, kKeyAttributes,   kKeyFileDate,
+                                              kKeyExitCode, kKeyOwnFolder, kKeyPassArguments};
+    static bool SetupSettings::* const kSwitches[] = {&SetupSettings::useDirs,  &SetupSettings::overWrite,
+                                                      &SetupSettings::attributes, &SetupSettings::fileDate,
+                                                      &SetupSettings::exitCode, &SetupSettings::ownFolder,
+                                                      &SetupSettings::passArguments};
+    for (int i = 0; i < 7; ++i) {
+        bool configuration = i < 4;
+        s.*kSwitches[i] =
+            ProfileSwitch(profile, configuration ? kConfigSection : kBuilderSection, kSwitchKeys[i], configuration);
+    }
     s.hasChecksums = FindProfileValue(profile, kBuilderSection, kKeyChecksums).length != 0;
     ReadRealText(profile, kKeyRun, &s.realExecutable);
     ReadRealText(profile, kKeyArgs, &s.realParameters);

@@ -10,17 +10,11 @@ static Text UpperAsciiCopy(const Text& text) {
 }
 
 Text ExpandMacros(const Text& text, const MacroDirectories& directories) {
-    const struct {
-        const char* macro;
-        const Text* expansion;
-    } macros[] = {{"<AD>", &directories.appDir},
-                  {"<WD>", &directories.windowsDir},
-                  {"<SD>", &directories.systemDir},
-                  {"<TD>", &directories.tempDir}};
+    static const char kMacros[] = "<AD><WD><SD><TD>";
     Text result = text;
-    for (const auto& m : macros) {
-        size_t at = UpperAsciiCopy(result).Find(m.macro, 4);
-        if (at != kNotFound) result = result.Sub(0, at) + *m.expansion + result.Sub(at + 4);
+    for (int m = 0; m < 4; ++m) {
+        size_t at = UpperAsciiCopy(result).Find(kMacros + 4 * m, 4);
+        if (at != kNotFound) result = result.Sub(0, at) + directories.folders[m] + result.Sub(at + 4);
     }
     return result;
 }

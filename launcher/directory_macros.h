@@ -4,8 +4,9 @@
 #pragma once
 #include "base/text.h"
 
+// The four folders in the order of their macros: AD, WD, SD, TD.
 struct MacroDirectories {
-    Text appDir, windowsDir, systemDir, tempDir;
+    Text folders[4];
 };
 
 // Replaces the first occurrence of each macro, matched without regard to the

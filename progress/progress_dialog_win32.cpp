@@ -56,8 +56,7 @@ void PaintProgressBar(HWND, HDC dc, const RECT& itemRect) {
     LineTo(dc, itemRect.right - 1, itemRect.bottom - 1);
     LineTo(dc, itemRect.right - 1, itemRect.top);
     LineTo(dc, itemRect.left, itemRect.top);
-    RECT r = itemRect;
-    InflateRect(&r, -1, -1);
+    RECT r = {itemRect.left + 1, itemRect.top + 1, itemRect.right - 1, itemRect.bottom - 1};
 
     int32_t percent = static_cast<int32_t>(GetDlgItemInt(gProgress.dialog, kProgressBar, nullptr, TRUE));
     Text label = IntegerToText(percent);

@@ -32,7 +32,7 @@ TEST(ExpandMacros, LaterSearchesSeeEarlierReplacements) {
     // The Windows folder's expansion brings a "<SD>" that the system
     // folder's search then finds first.
     MacroDirectories odd = kDirectories;
-    odd.windowsDir = Text("W<sd>\\");
+    odd.folders[1] = Text("W<sd>\\");
     EXPECT_EQ(ExpandMacros(Text("<WD> <SD>"), odd), "WC:\\WINDOWS\\SYSTEM\\\\ <SD>");
 }
 
