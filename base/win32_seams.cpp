@@ -1,5 +1,6 @@
 #include "base/win32_seams.h"
 
+#include "base/run_log.h"
 #include "base/wide_text_win32.h"
 
 // Zero until installed: initialised process-wide state would cost the stub a
@@ -17,12 +18,23 @@ static bool TokenIsElevated() {
     return elevation.TokenIsElevated != 0;
 }
 
+// Every box's text goes to the log, whether it is shown or not.
 static int WINAPI ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    LogLine("message", text);
     return MessageBoxW(owner, WideText(text).Data(), WideText(caption).Data(), type);
 }
 
+// A silent run's boxes are never shown: each takes its default button's
+// answer, Yes where it asks, OK where it tells.
+static int WINAPI AnswerUnshown(HWND, LPCSTR text, LPCSTR, UINT type) {
+    LogLine("message", text);
+    return (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+void SilenceMessageBoxes() { gSeams.messageBox = AnswerUnshown; }
+
 void InstallSystemSeams() {
     gSeams.messageBox = ShowMessageBox;
-    gSeams.exitProcess = ExitProcess;
+    gSeams.exitProcess = EndRun;
     gSeams.isElevated = TokenIsElevated;
 }

@@ -8,6 +8,7 @@
 struct Win32Seams {
     // Text and caption in UTF-8.
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    // Ends the process, the run's end logged.
     void(WINAPI* exitProcess)(UINT exitCode);
     // Whether the process runs with administrator rights (elevated, or as
     // SYSTEM).
@@ -18,3 +19,5 @@ extern Win32Seams gSeams;
 // Points the seams at the system's functions: the first thing the launcher
 // does, and what the test program does before its tests.
 void InstallSystemSeams();
+// From here on no box is shown: each is logged and takes its default answer.
+void SilenceMessageBoxes();

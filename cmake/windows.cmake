@@ -12,6 +12,7 @@ endif()
 set(WIN32_SOURCES
   base/wide_text_win32.cpp
   base/win32_seams.cpp
+  base/run_log_win32.cpp
   base/messages_win32.cpp
   base/stop_box_win32.cpp
   archive/catalog_file_win32.cpp
@@ -29,6 +30,7 @@ set(WIN32_SOURCES
   launcher/program_launch_win32.cpp
   extract/safe_files_win32.cpp
   extract/delete_list_win32.cpp
+  launcher/command_switches_win32.cpp
   launcher/main_sequence_win32.cpp
 )
 
@@ -106,6 +108,7 @@ string(APPEND program_text "#include \"launcher/startup.cpp\"\n#include \"launch
 file(GENERATE OUTPUT ${LAUNCHER_PROGRAM} CONTENT "${program_text}")
 add_executable(launcher WIN32 ${LAUNCHER_PROGRAM} resources/launcher.rc)
 target_compile_options(launcher PRIVATE ${LAUNCHER_COMPILE_OPTIONS} -fwhole-program)
+target_compile_definitions(launcher PRIVATE SFX_VERSION="${PROJECT_VERSION}")
 target_link_options(launcher PRIVATE
   -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/launcher.ld -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
   -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map)
@@ -167,8 +170,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     pack/configuration.cpp
     lzh/encoder.cpp
     tests/win32/messages_test.cpp
+    tests/win32/command_switches_test.cpp
     ${CORE_SOURCES} ${WIN32_SOURCES} resources/launcher.rc)
   target_link_libraries(win32_tests PRIVATE gtest gtest_main version shell32 imagehlp)
+  target_compile_definitions(win32_tests PRIVATE SFX_VERSION="${PROJECT_VERSION}")
   target_link_options(win32_tests PRIVATE -static)
   add_test(NAME win32_tests COMMAND win32_tests)
   target_link_libraries(pack_tests PRIVATE packcore gtest gtest_main)
@@ -218,6 +223,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   add_test(NAME hostile_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_hostile.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/hostile)
+  # Runs with no one at the screen: the /sfx: switches.
+  add_test(NAME switch_runs
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_switches.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/switches)
   # The same launcher in folders named in any script, under several code
   # pages; window_text reads what its progress window shows.
   add_executable(window_text tests/e2e/window_text.cpp)

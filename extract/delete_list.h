@@ -15,7 +15,8 @@ using ListLineVisitor = void (*)(const Text& line, void* context);
 void ForEachListLine(const Text& content, ListLineVisitor visit, void* context);
 
 // Writing, during the run: creates the list at `path` for the files of
-// `entries` entries, never over something that stands there (false then).
+// `entries` entries, never over something that stands there (false then);
+// in a run that only extracts, the list is deleted once it is closed.
 // The list stays open, shared for reading only, until the clean-up, so
 // that it holds what the run wrote. Failures to write raise EInOutError.
 bool CreateDeleteList(const Text& path, int32_t entries);

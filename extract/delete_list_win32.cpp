@@ -4,6 +4,7 @@
 #include "base/memory.h"
 #include "base/wide_text_win32.h"
 #include "extract/delete_list.h"
+#include "extract/extensions.h"
 #include "extract/extraction_state.h"
 #include "extract/safe_files.h"
 
@@ -45,8 +46,11 @@ DWORD DeleteWhatIsListed() {
 }  // namespace
 
 bool CreateDeleteList(const Text& path, int32_t entries) {
+    // A run that only extracts keeps its files: the list goes when it is
+    // closed.
     HANDLE list = OpenPath(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT |
+                               (gExtensions.extractOnly ? FILE_FLAG_DELETE_ON_CLOSE : 0));
     if (list == INVALID_HANDLE_VALUE) return false;
     gExtraction.deleteList = list;
     gExtraction.created = static_cast<FileIdentity*>(AllocateOrFail((entries > 0 ? entries : 1) * sizeof(FileIdentity)));

@@ -20,10 +20,14 @@ struct Extensions {
     // That folder once it exists, ending in a backslash, in UTF-8; empty
     // before.
     char ownFolder[3 * MAX_PATH];
+    // Set by the command line, not the setup: the destination is where the
+    // files are to stay. They go there, never into a folder of their own,
+    // and only a run that stops early takes them back.
+    bool extractOnly;
 };
 extern Extensions gExtensions;
 
-// Switches all off, and no folder.
+// The setup's switches all off, and no folder.
 void ResetExtensions();
 void ReadExtensions(const SetupSettings& settings);
 
@@ -45,7 +49,3 @@ PSECURITY_DESCRIPTOR OwnFolderSecurity();
 // paths of any length, without following a link or junction out of it;
 // nothing without one.
 void RemoveOwnFolder();
-
-// The arguments the launcher was started with, exactly as typed after its
-// own name.
-Text LauncherArguments();

@@ -163,17 +163,3 @@ void RemoveOwnFolder() {
     }
     Release(path);
 }
-
-Text LauncherArguments() {
-    const wchar_t* line = GetCommandLineW();
-    // The program's name: quoted up to the closing mark, or up to a blank.
-    if (*line == '"') {
-        ++line;
-        while (*line && *line != '"') ++line;
-        if (*line) ++line;
-    } else {
-        while (*line && *line != ' ' && *line != '\t') ++line;
-    }
-    while (*line == ' ' || *line == '\t') ++line;
-    return Utf8FromWide(line, static_cast<size_t>(lstrlenW(line)));
-}

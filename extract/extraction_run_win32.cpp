@@ -3,6 +3,7 @@
 #include "archive/entry_list.h"
 #include "base/in_out_error.h"
 #include "base/memory.h"
+#include "base/run_log.h"
 #include "base/wide_text_win32.h"
 #include "extract/archive_io.h"
 #include "format/setup_configuration.h"
@@ -77,16 +78,18 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
 }
 
 // Where the entries go, with the delete list created there: the
-// destination, unless the setup asks for a folder of its own, the
+// destination when the run only extracts; else the destination, unless the
+// setup asks for a folder of its own, the
 // destination is no temporary folder at all, or another run is using it
 // (its delete list stands there), or anything else stands at the list's
 // name. A folder of its own is new, so nothing can stand in it.
 Text ExtractionFolder(const Text& destination, int32_t entries) {
     CreateDirectoryPath(destination);
     const Text listName(kDeleteListName);
-    if (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination) &&
+    if ((gExtensions.extractOnly || (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination))) &&
         CreateDeleteList(IncludeBackslash(destination) + listName, entries))
         return destination;
+    if (gExtensions.extractOnly) RaiseInOutError(GetLastError());
     Text folder = MakeOwnFolder(destination);
     if (!CreateDeleteList(folder + listName, entries)) RaiseInOutError(GetLastError());
     return folder;
@@ -143,11 +146,15 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         CheckStoredNames(configurationIndex, options.useDirs);
         folder = ExtractionFolder(destination, configurationIndex);
         HoldExtractionFolder(folder);
+        LogLine("folder", folder.CStr());
     }
     for (int32_t i = 0; i < configurationIndex && !gExtraction.cancelRequested; ++i) {
         Text targetPath;
         FileIdentity identity;
-        if (ExtractEntry(i, folder, options, &targetPath, &identity)) AddDeleteListLine(targetPath, identity);
+        if (ExtractEntry(i, folder, options, &targetPath, &identity)) {
+            AddDeleteListLine(targetPath, identity);
+            LogLine("file", targetPath.CStr());
+        }
     }
     // A run that stopped early, cancelled or on a damaged file, leaves
     // nothing behind.

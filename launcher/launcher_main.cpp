@@ -2,6 +2,7 @@
 // keeps the stub small.
 #include <windows.h>
 
+#include "base/run_log.h"
 #include "launcher/main_sequence.h"
 #include "launcher/startup.h"
 
@@ -9,5 +10,5 @@
 // does not call: the only one the whole-program build keeps visible.
 extern "C" __attribute__((externally_visible)) void LauncherEntry() {
     StartUp();
-    ExitProcess(RunLauncher());
+    EndRun(RunLauncher());
 }

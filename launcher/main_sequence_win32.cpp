@@ -1,38 +1,59 @@
 #include <windows.h>
 
+#include "archive/number_text.h"
+#include "base/run_log.h"
 #include "base/stop_box.h"
 #include "base/wide_text_win32.h"
+#include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/extensions.h"
 #include "extract/extraction_run.h"
 #include "extract/extraction_state.h"
+#include "launcher/command_switches.h"
 #include "launcher/directory_macros.h"
 #include "launcher/main_sequence.h"
 #include "launcher/program_launch.h"
 #include "progress/progress_dialog.h"
 
 static const StopReason kProgramNotStarted = {"Program not started", "Programm nicht gestartet"};
+static const StopReason kUnknownSwitch = {"Unknown switch", "Unbekannter Schalter"};
 
 unsigned RunLauncher() {
-    HWND progressDialog =
-        CreateDialogParamA(GetModuleHandleA(nullptr), "VXProgressClass", nullptr, ProgressDialogProc, 0);
+    if (SwitchesEnabled()) ReadSwitches(GetCommandLineW());
+    if (gSwitches.logFile) OpenRunLog(gSwitches.logFile);
+    LogLine("start launcher " SFX_VERSION, ExecutablePath().CStr());
+    if (gSwitches.silent) SilenceMessageBoxes();
+    if (gSwitches.unknown) {
+        ShowStopBox(Utf8FromWide(gSwitches.unknown, static_cast<size_t>(lstrlenW(gSwitches.unknown))), kUnknownSwitch);
+        return ERROR_INVALID_PARAMETER;
+    }
+    gExtensions.extractOnly = gSwitches.extractFolder[0] != 0;
+    HWND progressDialog = gSwitches.silent ? nullptr
+                                           : CreateDialogParamA(GetModuleHandleA(nullptr), "VXProgressClass", nullptr,
+                                                                ProgressDialogProc, 0);
     ShowWindow(progressDialog, SW_SHOW);
-    Text command = ExtractArchive(progressDialog, TempDir());
+    Text command = ExtractArchive(progressDialog, gExtensions.extractOnly ? Utf8FromWide(gSwitches.extractFolder, static_cast<size_t>(lstrlenW(gSwitches.extractFolder))) : TempDir());
     DestroyWindow(progressDialog);
     uint32_t exitCode = gExtraction.stopCode;
-    if (!command.Empty()) {
+    if (!command.Empty() && !gExtensions.extractOnly) {
         command = ExpandMacros(command);
         if (gExtensions.passArguments) {
             Text arguments = LauncherArguments();
             if (!arguments.Empty()) command.Append(' ').Append(arguments);
         }
+        LogLine("run", command.CStr());
         uint32_t programExit;
         bool started =
             LaunchProgram(command, false, true, gExtensions.ownFolder[0] ? gExtensions.ownFolder : nullptr, &programExit);
         // A program that never ran is no success: the user learns why, and
         // the run ends with the system's code for it.
-        if (!started) ShowStopBox(command.Append("\r\n").Append(SystemReason(programExit)), kProgramNotStarted);
-        if (gExtensions.exitCode || !started) exitCode = programExit;
+        if (!started)
+            ShowStopBox(command.Append("\r\n").Append(SystemReason(programExit)), kProgramNotStarted);
+        else
+            LogLine("exit", IntegerToText(static_cast<int32_t>(programExit)).CStr());
+        // A silent run answers to a deployment tool, which reads how the
+        // setup went from its exit code.
+        if (gExtensions.exitCode || gSwitches.silent || !started) exitCode = programExit;
         DeleteListedFiles();
     }
     RemoveOwnFolder();

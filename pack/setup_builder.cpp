@@ -28,22 +28,10 @@ constexpr int32_t kReadOnlyBit = 1;
 // Makes string resource 1 name the stub's own length.
 void StampStub(std::vector<uint8_t>& stub, std::vector<std::string>* notes) {
     StringResourceSlot slot;
-    if (!FindStringResource(stub.data(), stub.size(), kArchiveOffsetString, &slot) ||
-        slot.length != kArchiveOffsetDigits)
-        throw std::runtime_error("the stub has no nine-digit string resource 1 for the archive offset");
-    char digits[16];
-    int32_t stated = -1;
-    bool readable = ReadAsciiString(stub.data(), slot, digits, sizeof digits) && TryParseInteger(Text(digits), &stated);
-    // A setup given as the stub would carry its old payload along unseen.
-    int32_t dataAreaStart;
-    MemorySource source(stub.data(), stub.size());
-    ResetEntries();
-    bool carriesArchive = readable && stated >= 0 && WalkCatalog(source, stated, &dataAreaStart);
-    ClearEntries();
-    if (carriesArchive)
-        throw std::runtime_error("the stub is itself a setup: it carries an archive at offset " + std::to_string(stated) +
-                                 "; give the bare launcher");
-    if (!readable || stated != static_cast<int64_t>(stub.size())) {
+    int32_t stated = CheckStub(stub, &slot);
+    if (stated != static_cast<int64_t>(stub.size())) {
+        char digits[16];
+        if (!ReadAsciiString(stub.data(), slot, digits, sizeof digits)) digits[0] = 0;
         if (!WriteDecimalString(stub.data(), slot, stub.size()))
             throw std::runtime_error("the stub is too large for a nine-digit archive offset");
         notes->push_back("stub's string resource 1 said " + std::string(digits) + ", patched to its length " +
@@ -121,6 +109,24 @@ std::runtime_error Changed(const PackInput& input) {
 }
 
 }  // namespace
+
+int32_t CheckStub(const std::vector<uint8_t>& stub, StringResourceSlot* slot) {
+    if (!FindStringResource(stub.data(), stub.size(), kArchiveOffsetString, slot) || slot->length != kArchiveOffsetDigits)
+        throw std::runtime_error("the stub has no nine-digit string resource 1 for the archive offset");
+    char digits[16];
+    int32_t stated = -1;
+    bool readable = ReadAsciiString(stub.data(), *slot, digits, sizeof digits) && TryParseInteger(Text(digits), &stated);
+    // A setup given as the stub would carry its old payload along unseen.
+    int32_t dataAreaStart;
+    MemorySource source(stub.data(), stub.size());
+    ResetEntries();
+    bool carriesArchive = readable && stated >= 0 && WalkCatalog(source, stated, &dataAreaStart);
+    ClearEntries();
+    if (carriesArchive)
+        throw std::runtime_error("the stub is itself a setup: it carries an archive at offset " + std::to_string(stated) +
+                                 "; give the bare launcher");
+    return readable ? stated : -1;
+}
 
 uint64_t BuildSetup(std::vector<uint8_t> stub, const std::vector<PackInput>& inputs, const PackOptions& options,
                     std::vector<std::string>* notes, const lzh::WriteOutput& write) {

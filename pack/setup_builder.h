@@ -11,6 +11,7 @@
 #include "lzh/encoder.h"
 #include "pack/configuration.h"
 #include "pack/pack_inputs.h"
+#include "pack/pe_image.h"
 
 struct PackOptions {
     SetupConfiguration configuration;
@@ -26,6 +27,12 @@ struct PackOptions {
     // Told the bytes done of the total and the file at hand, now and then.
     std::function<void(uint64_t done, uint64_t total, const std::string& file)> progress;
 };
+
+// Checks that `stub` can take an archive: it has the nine-digit string
+// resource 1, found at `slot`, and carries no archive yet. Returns the
+// offset that string names, or -1 when it names none. Throws with the
+// reason.
+int32_t CheckStub(const std::vector<uint8_t>& stub, StringResourceSlot* slot);
 
 // Writes the setup to `write` and returns the size of the files' compressed
 // data.

@@ -159,6 +159,40 @@ void CollectVersionStrings(const std::vector<uint8_t>& bytes, size_t at, size_t 
 
 ResourceKey Key(uint16_t type, uint16_t name) { return {ResourceId{type, {}}, ResourceId{name, {}}, kNeutral}; }
 
+// The block of the string table that holds strings 0 to 15, where string 1
+// is the archive offset and string 2 marks the switches; each string is its
+// length in UTF-16 units, then the units.
+constexpr uint16_t kResourceString = 6;
+constexpr size_t kSwitchesString = 2;
+const std::u16string kSwitchesMark = u"/sfx:";
+
+const ResourceKey* FirstStringBlock(const ResourceTree& tree) {
+    for (const auto& entry : tree) {
+        if (entry.first.type == ResourceId{kResourceString, {}} && entry.first.name == ResourceId{1, {}}) return &entry.first;
+    }
+    return nullptr;
+}
+
+std::vector<std::u16string> ReadStringBlock(const std::vector<uint8_t>& bytes) {
+    std::vector<std::u16string> strings(16);
+    for (size_t i = 0, at = 0; i < 16 && at + 2 <= bytes.size(); ++i) {
+        size_t length = ReadLe16(bytes.data() + at);
+        at += 2;
+        if (length > (bytes.size() - at) / 2) throw std::runtime_error("the stub's string table is cut short");
+        for (size_t k = 0; k < length; ++k, at += 2) strings[i] += static_cast<char16_t>(ReadLe16(bytes.data() + at));
+    }
+    return strings;
+}
+
+std::vector<uint8_t> WriteStringBlock(const std::vector<std::u16string>& strings) {
+    std::vector<uint8_t> out;
+    for (const std::u16string& text : strings) {
+        AppendLe16(out, static_cast<uint16_t>(text.size()));
+        for (char16_t c : text) AppendLe16(out, c);
+    }
+    return out;
+}
+
 // The progress window and the identifiers of the controls that carry text.
 const ResourceKey kProgressDialog{ResourceId{kResourceDialog, {}}, ResourceId{0, u"VXPROGRESSCLASS"}, kNeutral};
 constexpr uint16_t kCancelButton = 3, kHeadingLine = 0xFFFF;
@@ -294,8 +328,15 @@ std::string WindowTextProblem(const std::vector<uint8_t>& stub, WindowText which
 bool DressStub(std::vector<uint8_t>* stub, const SetupFace& face) {
     bool manifest = face.manifest != "none";
     bool texts = !face.title.empty() || !face.heading.empty() || !face.cancelText.empty();
-    if (face.icon.empty() && face.versionInfo.empty() && !manifest && !texts) return false;
+    if (face.icon.empty() && face.versionInfo.empty() && !manifest && !texts && !face.switches) return false;
     ResourceTree tree = ReadResources(*stub);
+    if (face.switches) {
+        const ResourceKey* block = FirstStringBlock(tree);
+        if (!block) throw std::runtime_error("the stub has no string 1 to mark the switches beside");
+        std::vector<std::u16string> strings = ReadStringBlock(tree[*block]);
+        strings[kSwitchesString] = kSwitchesMark;
+        tree[*block] = WriteStringBlock(strings);
+    }
     if (texts) {
         DialogTemplate dialog = ProgressDialog(tree);
         if (!face.title.empty()) dialog.caption = Utf8ToUtf16(face.title);
@@ -349,6 +390,8 @@ FaceSummary ReadFace(const std::vector<uint8_t>& image) {
             summary.manifestLevel = at == std::string::npos ? "(none named)" : xml.substr(at + 7, xml.find('"', at + 7) - at - 7);
         } else if (key.type.number == kResourceVersion) {
             CollectVersionStrings(bytes, 0, bytes.size(), 0, &summary.versionStrings);
+        } else if (&key == FirstStringBlock(tree)) {
+            summary.switches = !ReadStringBlock(bytes)[kSwitchesString].empty();
         } else if (key == kProgressDialog) {
             DialogTemplate dialog = ReadDialogTemplate(bytes);
             summary.title = Utf16ToUtf8(dialog.caption);

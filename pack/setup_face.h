@@ -21,6 +21,9 @@ struct SetupFace {
     // button's text, in UTF-8; empty: as the stub has them.
     std::string title, heading, cancelText;
     std::string outputName;  // file name of the setup, for the defaults
+    // Whether the launcher takes the /sfx: switches from its command line:
+    // marked by a text in the stub's string 2.
+    bool switches = true;
 };
 
 // The keys --version-info accepts.
@@ -35,7 +38,8 @@ enum class WindowText { kTitle, kHeading, kCancel };
 std::string WindowTextProblem(const std::vector<uint8_t>& stub, WindowText which, const std::string& text);
 
 // Edits the stub's resources for `face` and returns true; leaves the stub
-// untouched and returns false when it asks for nothing. The edited stub's
+// untouched and returns false when it asks for nothing (not even the
+// switches). The edited stub's
 // checksum is left for the builder to compute over the whole setup. Throws
 // std::runtime_error with the reason for a bad .ico file, a bad version
 // number or a stub that can't be edited.
@@ -52,5 +56,6 @@ struct FaceSummary {
     std::string manifestLevel;  // empty: no manifest
     // The progress window's texts; all empty when the stub has no window.
     std::string title, heading, cancelText;
+    bool switches = false;
 };
 FaceSummary ReadFace(const std::vector<uint8_t>& image);

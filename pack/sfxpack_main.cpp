@@ -89,6 +89,16 @@ const char kBuildUsage[] =
     "                        is no temporary folder at all\n"
     "  --own-folder          a folder of its own (the default)\n"
     "  --pass-arguments      the launcher's own arguments follow --args\n"
+    "  --no-switches         the launcher leaves its command line to the program;\n"
+    "                        by default it takes these switches (any case) off it:\n"
+    "                          /sfx:silent          no window and no message box:\n"
+    "                                               each takes its default answer,\n"
+    "                                               the exit code tells how it went\n"
+    "                          /sfx:extract=FOLDER  unpack everything into FOLDER\n"
+    "                                               (made if missing), run nothing,\n"
+    "                                               delete nothing\n"
+    "                          /sfx:log=FILE        append a line per event to FILE\n"
+    "                        an unknown /sfx: switch ends the run with code 87\n"
     "  --ansi-names          names, the program and its parameters in\n"
     "                        Windows-1252 only, as launchers that read only the\n"
     "                        catalog show them; refuses what it lacks (by\n"
@@ -339,6 +349,7 @@ int Build(int argc, char** argv) {
                                      {"heading", required_argument, nullptr, 'H'},
                                      {"cancel-text", required_argument, nullptr, 'c'},
                                      {"console", no_argument, nullptr, 'K'},
+                                     {"no-switches", no_argument, nullptr, 'S'},
                                      {"ansi-names", no_argument, nullptr, 'N'},
                                      {"help", no_argument, nullptr, 'h'},
                                      {}};
@@ -366,6 +377,7 @@ int Build(int argc, char** argv) {
             case 'P': c.passArguments = true; break;
             case 'N': b.ansiNames = true; break;
             case 'K': b.console = true; break;
+            case 'S': b.face.switches = false; break;
             case 'I': b.face.icon = value; break;
             case 't': b.face.title = value; break;
             case 'H': b.face.heading = value; break;
@@ -415,6 +427,8 @@ int Build(int argc, char** argv) {
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("stub ") + error.what());
     }
+    StringResourceSlot slot;
+    CheckStub(stub, &slot);
     StartThroughStarter(build, stub, &inputs);
     if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
     else UseStandIns(inputs, &build.options.configuration);
@@ -494,6 +508,7 @@ void ShowFace(const std::vector<uint8_t>& image) {
     if (!face.title.empty() || !face.heading.empty() || !face.cancelText.empty())
         printf("Window: \"%s\", line \"%s\", button \"%s\"\n", Printable(face.title).c_str(), Printable(face.heading).c_str(),
                Printable(face.cancelText).c_str());
+    if (face.switches) printf("Switches: /sfx:silent, /sfx:extract=FOLDER, /sfx:log=FILE\n");
 }
 
 // The real name the configuration holds for entry `index`, or "".

@@ -222,6 +222,11 @@ check "list shows the icon, version strings and manifest" bash -c "'$sfxpack' bu
 check "a folder of its own by default" bash -c "'$sfxpack' list '$work/setup.exe' | grep -qx 'Extensions: a folder of its own'"
 check "list shows none without them" bash -c "'$sfxpack' build --quiet -o '$work/shared.exe' --shared-temp --run a.txt \
   --stub '$stub' '$work/in' && '$sfxpack' list '$work/shared.exe' | grep -qx 'Extensions: none'"
+check "the launcher takes its switches by default" bash -c "'$sfxpack' list '$work/setup.exe' |
+  grep -qx 'Switches: /sfx:silent, /sfx:extract=FOLDER, /sfx:log=FILE'"
+check "and leaves them to the program with --no-switches" bash -c "'$sfxpack' build --quiet -o '$work/nosw.exe' --no-switches \
+  --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/nosw.exe' | grep -q '^Switches:' &&
+  '$sfxpack' test '$work/nosw.exe' >/dev/null"
 check "a bare stub is no setup" fails_with 1 "not a valid archive" "$sfxpack" list "$stub"
 check "help" bash -c "'$sfxpack' build --help | grep -q 'usage: sfxpack build'"
 version=$(sed -n 's/^project(sfx VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")

@@ -236,8 +236,28 @@ expect "the progress window takes a Cancel" "RESULT cancel clicked Cancel"
 expect "a cancel: exit 1223 (199 in 8 bits)" "RESULT cancel exit=199"
 expect "at 53 of 100 the progress shows 52" "RESULT percent percent 52"
 expect "No keeps the file there" "RESULT percent kept old"
+expect "silent: the program's exit code" "RESULT silent exit=7"
+expect "silent: the log tells the run's end" "RESULT silent logged 1 end"
+expect "silent: each file written logged" "RESULT silent logged 5 file"
+expect "a damaged file, silent: exit 23" "RESULT damaged-silent exit=23"
+expect "extract only: exit 0" "RESULT extract exit=0"
+for name in big.dll random.bin runs.bin sub/notes.txt; do
+  expect "extract only: $name bit for bit" "RESULT extract file $(md5sum <"$files/sources-i686/payload/$name" | cut -d' ' -f1) $name"
+done
 expect "the guest finished" "RESULT end"
-left=$(grep "^RESULT [a-z]* left" <<<"$results" | grep -vx "RESULT percent left b.txt" || true)
+windows=$(grep "^RESULT [a-z-]* window" <<<"$results" || true)
+if [ -n "$windows" ]; then
+  echo "FAILED: windows of silent runs:"; echo "$windows"; failures=$((failures + 1))
+else
+  echo "ok: no window in the silent runs"
+fi
+ran=$(grep -E "^RESULT (damaged-silent|extract) recorder" <<<"$results" || true)
+if [ -n "$ran" ]; then
+  echo "FAILED: a program ran:"; echo "$ran"; failures=$((failures + 1))
+else
+  echo "ok: the damaged setup and the extract-only run ran nothing"
+fi
+left=$(grep "^RESULT [a-z-]* left" <<<"$results" | grep -vx "RESULT percent left b.txt" || true)
 if [ -n "$left" ]; then
   echo "FAILED: files left in the temporary folder:"; echo "$left"; failures=$((failures + 1))
 else

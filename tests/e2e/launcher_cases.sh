@@ -41,17 +41,28 @@ answer() {  # window id, key
 }
 # Runs one setup: its exit code, then what the setup program recorded.
 # Boxes and windows are handled by the function named in $2 meanwhile.
-run_case() {  # case, handler, [setup, when not <case>.exe]
+run_case() {  # case, handler, [setup, when not <case>.exe, [its arguments...]]
   rm -f "$result"
-  $wine "${3:-$1.exe}" >/dev/null 2>&1 &
+  name=$1 handler=$2 setup=${3:-$1.exe}
+  shift 2
+  [ $# -gt 0 ] && shift
+  $wine "$setup" "$@" >/dev/null 2>&1 &
   pid=$!
-  $2 "$1"
+  $handler "$name"
   wait $pid
-  echo "RESULT $1 exit=$?"
-  [ -e "$result" ] && sed "s/^/RESULT $1 recorder /" "$result" | tr -d '\r'
-  find "$temp" -mindepth 1 \( -type f -o -name 'sfx-*' \) | sed "s|^$temp/|RESULT $1 left |"
+  echo "RESULT $name exit=$?"
+  [ -e "$result" ] && sed "s/^/RESULT $name recorder /" "$result" | tr -d '\r'
+  find "$temp" -mindepth 1 \( -type f -o -name 'sfx-*' \) | sed "s|^$temp/|RESULT $name left |"
 }
 nothing() { :; }
+# Looks at the display every 100 ms while a silent run lasts: each window
+# but the recording program's console is a result of its own.
+unseen() {
+  while kill -0 $pid 2>/dev/null; do
+    xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | grep -v 'setup\.exe$' | sed "s/^/RESULT $1 window /"
+    sleep 0.1
+  done
+}
 box() {  # answers the one box the case shows with Return
   id=$(find_window "$2") && answer "$id" Return && echo "RESULT $1 box $2"
 }
@@ -94,4 +105,15 @@ run_case cancel cancel
 echo old >"$temp/b.txt"
 run_case percent overwrite
 rm -f "$temp/b.txt"
+# Unattended: silent with a log, silent on a damaged file, and extracting
+# only into a folder named beyond the code page (its files by checksum).
+log=$($wine winepath.exe -u 'C:\sfx.log' 2>/dev/null | tr -d '\r')
+run_case silent unseen ok.exe /sfx:silent '/sfx:log=C:\sfx.log'
+tr -d '\r' <"$log" | sed 's/ .*//' | uniq -c | sed 's/^ */RESULT silent logged /'
+rm -f "$log"
+run_case damaged-silent unseen damaged.exe /sfx:silent
+target=$($wine winepath.exe -u 'C:\Ziel Ordner' 2>/dev/null | tr -d '\r')
+run_case extract unseen ok.exe /sfx:silent '/sfx:extract=C:\Ziel Ordner\日本'
+(cd "$target/日本" && find . -type f ! -name '*.exe' -exec md5sum {} + | sort -k2 | sed 's|  \./| |; s/^/RESULT extract file /')
+rm -rf "$target"
 echo "RESULT end"

@@ -133,6 +133,36 @@ TEST(SetupFace, BrandingChangesOnlyTheWindowsTexts) {
     }
 }
 
+// The launcher takes its /sfx: switches only when its string 2 holds a
+// text: the builder writes one unless told not to, and leaves string 1,
+// the archive offset, where the launcher reads it.
+TEST(SetupFace, SwitchesAreMarkedBesideTheArchiveOffset) {
+    for (const char* name : {"launcher-i686.exe", "launcher-x86_64.exe"}) {
+        std::vector<uint8_t> stub = Launcher(name);
+        if (stub.empty()) GTEST_SKIP() << "the launchers are not built";
+        StringResourceSlot slot;
+        EXPECT_FALSE(FindStringResource(stub.data(), stub.size(), 2, &slot) && slot.length > 0) << name;
+        EXPECT_FALSE(ReadFace(stub).switches) << name;
+
+        SetupFace off;
+        off.switches = false;
+        std::vector<uint8_t> untouched = stub;
+        EXPECT_FALSE(DressStub(&untouched, off)) << name;
+        EXPECT_EQ(untouched, stub) << name;
+
+        ASSERT_TRUE(DressStub(&stub, SetupFace{})) << name;
+        char text[16];
+        ASSERT_TRUE(FindStringResource(stub.data(), stub.size(), 2, &slot)) << name;
+        ASSERT_TRUE(ReadAsciiString(stub.data(), slot, text, sizeof text)) << name;
+        EXPECT_STREQ(text, "/sfx:") << name;
+        ASSERT_TRUE(FindStringResource(stub.data(), stub.size(), kArchiveOffsetString, &slot)) << name;
+        ASSERT_TRUE(ReadAsciiString(stub.data(), slot, text, sizeof text)) << name;
+        EXPECT_EQ(std::string(text), std::string(9 - std::to_string(stub.size()).size(), '0') + std::to_string(stub.size()))
+            << name;
+        EXPECT_TRUE(ReadFace(stub).switches) << name;
+    }
+}
+
 // Texts that would not show whole, or not on one line, are refused with the
 // reason; the stub's own texts fit.
 TEST(SetupFace, WindowTextsThatWouldNotFitAreRefused) {

@@ -1,0 +1,29 @@
+#include "base/run_log.h"
+
+#include "archive/number_text.h"
+
+// Null without a log: process-wide state the launcher never tears down.
+static HANDLE gRunLog;
+
+void OpenRunLog(const wchar_t* path) {
+    HANDLE log = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    gRunLog = log == INVALID_HANDLE_VALUE ? nullptr : log;
+}
+
+void LogLine(const char* event, const char* text) {
+    if (!gRunLog) return;
+    Text line(event);
+    line.Append(' ').Append(text).Append("\r\n");
+    char* c = line.Data();
+    for (size_t i = line.Length() - 2; i-- > 0;) {
+        if (c[i] == '\r' || c[i] == '\n') c[i] = ' ';
+    }
+    DWORD written;
+    WriteFile(gRunLog, c, static_cast<DWORD>(line.Length()), &written, nullptr);
+}
+
+void WINAPI EndRun(UINT exitCode) {
+    LogLine("end", IntegerToText(static_cast<int32_t>(exitCode)).CStr());
+    ExitProcess(exitCode);
+}

@@ -1,0 +1,106 @@
+#include "launcher/command_switches.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "base/memory.h"
+#include "base/wide_text_win32.h"
+
+CommandSwitches gSwitches;
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == ' ' || c == '\t'; }
+
+// Past the program's name: quoted up to the closing mark, or up to a blank,
+// then past the blanks.
+const wchar_t* ArgumentsOf(const wchar_t* line) {
+    if (*line == '"') {
+        ++line;
+        while (*line && *line != '"') ++line;
+        if (*line) ++line;
+    } else {
+        while (*line && !IsBlank(*line)) ++line;
+    }
+    while (IsBlank(*line)) ++line;
+    return line;
+}
+
+// Decodes the argument at `line` into `out`, zero-terminated: 2n
+// backslashes before a quotation mark stand for n and the mark opens or
+// closes a quoted part, 2n+1 for n and a mark of its own; backslashes
+// elsewhere stand for themselves. Returns where the argument ends.
+const wchar_t* DecodeArgument(const wchar_t* line, wchar_t* out) {
+    bool quoted = false;
+    for (;; ++line) {
+        size_t backslashes = 0;
+        while (*line == '\\') ++backslashes, ++line;
+        if (*line == '"') {
+            for (; backslashes > 1; backslashes -= 2) *out++ = '\\';
+            if (backslashes)
+                *out++ = '"';
+            else
+                quoted = !quoted;
+            continue;
+        }
+        for (; backslashes > 0; --backslashes) *out++ = '\\';
+        if (!*line || (!quoted && IsBlank(*line))) break;
+        *out++ = *line;
+    }
+    *out = 0;
+    return line;
+}
+
+// Takes `argument`, which starts with "/sfx:"; false when it is no switch
+// this launcher knows, lacks its value or names a folder too long.
+bool TakeSwitch(const wchar_t* argument) {
+    const wchar_t* name = argument + 5;
+    // Compared as the C locale compares, never the user's: in Turkish,
+    // "SILENT" lowers to a dotless i.
+    if (_wcsnicmp(name, L"silent", 7) == 0) return gSwitches.silent = true;
+    if (_wcsnicmp(name, L"extract=", 8) == 0 && name[8]) {
+        DWORD length = GetFullPathNameW(name + 8, MAX_PATH, gSwitches.extractFolder, nullptr);
+        return length > 0 && length < MAX_PATH;
+    }
+    if (_wcsnicmp(name, L"log=", 4) == 0 && name[4]) return (gSwitches.logFile = name + 4);
+    return false;
+}
+
+}  // namespace
+
+bool SwitchesEnabled() {
+    const wchar_t* marker;
+    return LoadStringW(GetModuleHandleA(nullptr), 2, reinterpret_cast<LPWSTR>(&marker), 0) > 0;
+}
+
+void ReadSwitches(const wchar_t* commandLine) {
+    const wchar_t* line = ArgumentsOf(commandLine);
+    size_t size = (static_cast<size_t>(lstrlenW(line)) + 1) * sizeof(wchar_t);
+    // Decoded switches stay where they are decoded: their values point into
+    // this buffer for the rest of the run.
+    auto* decoded = static_cast<wchar_t*>(AllocateOrFail(size));
+    auto* passedOn = static_cast<wchar_t*>(AllocateOrFail(size));
+    wchar_t* kept = passedOn;
+    while (*line) {
+        const wchar_t* start = line;
+        line = DecodeArgument(line, decoded);
+        if (_wcsnicmp(decoded, L"/sfx:", 5) == 0) {
+            if (!TakeSwitch(decoded) && !gSwitches.unknown) gSwitches.unknown = decoded;
+            decoded += lstrlenW(decoded) + 1;
+        } else {
+            memcpy(kept, start, static_cast<size_t>(line - start) * sizeof(wchar_t));
+            kept += line - start;
+            *kept++ = ' ';
+        }
+        while (IsBlank(*line)) ++line;
+    }
+    // Without the blank after the last argument kept.
+    if (kept != passedOn) --kept;
+    *kept = 0;
+    gSwitches.passedOn = passedOn;
+}
+
+Text LauncherArguments() {
+    const wchar_t* arguments = gSwitches.passedOn ? gSwitches.passedOn : ArgumentsOf(GetCommandLineW());
+    return Utf8FromWide(arguments, static_cast<size_t>(lstrlenW(arguments)));
+}
