@@ -11,5 +11,7 @@ void OpenRunLog(const wchar_t* path);
 // Writes one line; line breaks inside `text` become blanks. Nothing without
 // a log.
 void LogLine(const char* event, const char* text);
+// Writes one line with a number, an exit code.
+void LogNumber(const char* event, uint32_t number);
 // Logs the end of the run with its exit code, then ends the process.
 void WINAPI EndRun(UINT exitCode);

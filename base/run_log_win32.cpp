@@ -23,7 +23,9 @@ void LogLine(const char* event, const char* text) {
     WriteFile(gRunLog, c, static_cast<DWORD>(line.Length()), &written, nullptr);
 }
 
+void LogNumber(const char* event, uint32_t number) { LogLine(event, IntegerToText(static_cast<int32_t>(number)).CStr()); }
+
 void WINAPI EndRun(UINT exitCode) {
-    LogLine("end", IntegerToText(static_cast<int32_t>(exitCode)).CStr());
+    LogNumber("end", exitCode);
     ExitProcess(exitCode);
 }

@@ -3,11 +3,7 @@
 #pragma once
 #include "base/text.h"
 
-struct StopReason {
-    const char* english;
-    const char* german;
-};
-
 // Shows "Setup stopped" for `subject` (a path, and what the system said of
-// it) and waits for the answer.
-void ShowStopBox(const Text& subject, const StopReason& reason);
+// it) and waits for the answer. `reason` holds the English words, a zero,
+// then the German ones.
+void ShowStopBox(const Text& subject, const char* reason);

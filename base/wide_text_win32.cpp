@@ -21,6 +21,10 @@ Text Utf8FromWide(const wchar_t* wide, size_t length) {
     return utf8;
 }
 
+Text Utf8FromWide(const wchar_t* zeroTerminated) {
+    return Utf8FromWide(zeroTerminated, static_cast<size_t>(lstrlenW(zeroTerminated)));
+}
+
 HANDLE OpenPath(const Text& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     return CreateFileW(WideText(path).Data(), access, share, nullptr, disposition, flags, nullptr);
 }

@@ -26,8 +26,10 @@ private:
     int length_;
 };
 
-// The UTF-8 form of `length` UTF-16 characters.
+// The UTF-8 form of `length` UTF-16 characters, or of all up to the
+// terminating zero.
 Text Utf8FromWide(const wchar_t* wide, size_t length);
+Text Utf8FromWide(const wchar_t* zeroTerminated);
 // CreateFileW on a UTF-8 path, without security attributes or template.
 HANDLE OpenPath(const Text& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
 // Whether the text is well-formed UTF-8.

@@ -1,5 +1,7 @@
 #include "extract/archive_io.h"
 
+#include <cstring>
+
 #include "archive/catalog_file.h"
 #include "archive/catalog_reader.h"
 #include "base/crc32.h"
@@ -37,6 +39,17 @@ void ReadArchiveBlock(uint8_t* buffer, uint16_t wanted, uint16_t* delivered) {
     gExtraction.runBytesRead += got;
 }
 
+// The decoder hands out blocks of 4 KiB; each write is a request to the
+// system, which costs more than the bytes (a third of a run under Wine).
+static uint8_t gPending[65536];
+
+void FlushTarget() {
+    DWORD done = 0;
+    WriteFile(gExtraction.targetHandle, gPending, gExtraction.pendingCount, &done, nullptr);
+    gExtraction.entryBytesWritten -= gExtraction.pendingCount - done;
+    gExtraction.pendingCount = 0;
+}
+
 void WriteTargetBlock(const uint8_t* buffer, uint16_t count, uint16_t* written) {
     DWORD done = 0;
     if (Text* memory = gExtraction.memoryTarget) {
@@ -47,11 +60,16 @@ void WriteTargetBlock(const uint8_t* buffer, uint16_t count, uint16_t* written) 
         gExtraction.memoryRoom -= kept;
         done = count;
     } else {
-        WriteFile(gExtraction.targetHandle, buffer, count, &done, nullptr);
+        // The decoder's blocks are of 4 KiB at most: one more always fits.
+        memcpy(gPending + gExtraction.pendingCount, buffer, count);
+        gExtraction.pendingCount += count;
+        if (gExtraction.pendingCount > sizeof gPending - 4096) FlushTarget();
+        done = count;
     }
     *written = static_cast<uint16_t>(done);
     gExtraction.entryBytesWritten += done;
     if (gExtraction.entryChecksummed) gExtraction.entryCrc = UpdateCrc32(gExtraction.entryCrc, buffer, count);
-    ShowProgress(*gExtraction.targetPath, static_cast<int32_t>(gExtraction.runBytesRead),
-                 static_cast<int32_t>(gExtraction.runCompressedTotal));
+    // Nothing written before this block: the entry's first.
+    ShowProgress(gExtraction.entryBytesWritten == done ? gExtraction.targetPath : nullptr,
+                 static_cast<int32_t>(gExtraction.runBytesRead), static_cast<int32_t>(gExtraction.runCompressedTotal));
 }

@@ -8,6 +8,7 @@
 #include "base/stop_box.h"
 #include "base/wide_text_win32.h"
 #include "format/dos_date_time.h"
+#include "extract/archive_io.h"
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
@@ -92,10 +93,10 @@ static void ApplyDateAndAttributes(HANDLE file, uint32_t packedDate, int32_t att
 // Stops the run at an entry that did not land as the setup stored it: the
 // user learns which file and why; the run takes back what it wrote and
 // nothing runs.
-static const StopReason kDamagedFile = {"Damaged file", "Besch\303\244digte Datei"};
-static const StopReason kUnwritableFile = {"Unwritable file", "Datei nicht schreibbar"};
+static const char kDamagedFile[] = "Damaged file\0Besch\303\244digte Datei";
+static const char kUnwritableFile[] = "Unwritable file\0Datei nicht schreibbar";
 
-static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason& reason) {
+static void StopRun(const Text& targetPath, uint32_t exitCode, const char* reason) {
     HideProgressWindow();
     ShowStopBox(targetPath, reason);
     gExtraction.stopCode = exitCode;
@@ -108,7 +109,7 @@ static void StopRun(const Text& targetPath, uint32_t exitCode, const StopReason&
 static uint32_t DecodeEntry(const CatalogEntry& entry, uint64_t checksum, const Text& targetPath) {
     gExtraction.entryBytesRead = 0;
     gExtraction.entryCompressedSize = entry.packedSize;
-    gExtraction.entryBytesWritten = 0;
+    gExtraction.entryBytesWritten = gExtraction.pendingCount = 0;
     gExtraction.entryCrc = 0;
     gExtraction.entryChecksummed = checksum != kNoChecksum;
     gExtraction.targetPath = &targetPath;
@@ -116,6 +117,7 @@ static uint32_t DecodeEntry(const CatalogEntry& entry, uint64_t checksum, const 
     position.QuadPart = static_cast<LONGLONG>(gArchive.dataAreaStart) + entry.offset;
     if (!SetFilePointerEx(gExtraction.archiveHandle, position, nullptr, FILE_BEGIN)) gExtraction.entryCompressedSize = 0;
     lzh::Decompress();
+    if (!gExtraction.memoryTarget) FlushTarget();
     gExtraction.targetPath = nullptr;
     if (gExtraction.cancelRequested) return 0;
     return entry.size < 0 || gExtraction.entryBytesWritten != static_cast<uint32_t>(entry.size) ? ERROR_FILE_CORRUPT

@@ -79,10 +79,10 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
 
 // Where the entries go, with the delete list created there: the
 // destination when the run only extracts; else the destination, unless the
-// setup asks for a folder of its own, the
-// destination is no temporary folder at all, or another run is using it
-// (its delete list stands there), or anything else stands at the list's
-// name. A folder of its own is new, so nothing can stand in it.
+// setup asks for a folder of its own, the destination is no temporary
+// folder at all, or another run is using it (its delete list stands
+// there), or anything else stands at the list's name. A folder of its own
+// is new, so nothing can stand in it.
 Text ExtractionFolder(const Text& destination, int32_t entries) {
     CreateDirectoryPath(destination);
     const Text listName(kDeleteListName);

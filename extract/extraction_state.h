@@ -34,6 +34,9 @@ struct ExtractionState {
     // What the sink saw of the entry being decoded, to be compared with
     // what the catalog and the configuration say it holds.
     uint32_t entryBytesWritten;
+    // Of those, the bytes the sink holds for the target file, not yet
+    // written to it.
+    uint32_t pendingCount;
     uint32_t entryCrc;
     bool entryChecksummed;
     // The CRC-32 of entry n at [n], one for every entry but the

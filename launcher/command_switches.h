@@ -12,8 +12,8 @@
 
 struct CommandSwitches {
     bool silent;
-    // The folder to extract to, made full against the current folder;
-    // empty when the command line names none.
+    // The folder to extract to, made full against the current folder, with
+    // gExtensions.extractOnly set; empty when the command line names none.
     wchar_t extractFolder[MAX_PATH];
     // Null when the command line names none.
     const wchar_t* logFile;

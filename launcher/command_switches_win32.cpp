@@ -5,6 +5,7 @@
 
 #include "base/memory.h"
 #include "base/wide_text_win32.h"
+#include "extract/extensions.h"
 
 CommandSwitches gSwitches;
 
@@ -60,7 +61,7 @@ bool TakeSwitch(const wchar_t* argument) {
     if (_wcsnicmp(name, L"silent", 7) == 0) return gSwitches.silent = true;
     if (_wcsnicmp(name, L"extract=", 8) == 0 && name[8]) {
         DWORD length = GetFullPathNameW(name + 8, MAX_PATH, gSwitches.extractFolder, nullptr);
-        return length > 0 && length < MAX_PATH;
+        return gExtensions.extractOnly = length > 0 && length < MAX_PATH;
     }
     if (_wcsnicmp(name, L"log=", 4) == 0 && name[4]) return (gSwitches.logFile = name + 4);
     return false;
@@ -102,5 +103,5 @@ void ReadSwitches(const wchar_t* commandLine) {
 
 Text LauncherArguments() {
     const wchar_t* arguments = gSwitches.passedOn ? gSwitches.passedOn : ArgumentsOf(GetCommandLineW());
-    return Utf8FromWide(arguments, static_cast<size_t>(lstrlenW(arguments)));
+    return Utf8FromWide(arguments);
 }

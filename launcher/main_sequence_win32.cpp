@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "archive/number_text.h"
 #include "base/run_log.h"
 #include "base/stop_box.h"
 #include "base/wide_text_win32.h"
@@ -15,8 +14,8 @@
 #include "launcher/program_launch.h"
 #include "progress/progress_dialog.h"
 
-static const StopReason kProgramNotStarted = {"Program not started", "Programm nicht gestartet"};
-static const StopReason kUnknownSwitch = {"Unknown switch", "Unbekannter Schalter"};
+static const char kProgramNotStarted[] = "Program not started\0Programm nicht gestartet";
+static const char kUnknownSwitch[] = "Unknown switch\0Unbekannter Schalter";
 
 unsigned RunLauncher() {
     if (SwitchesEnabled()) ReadSwitches(GetCommandLineW());
@@ -24,15 +23,14 @@ unsigned RunLauncher() {
     LogLine("start launcher " SFX_VERSION, ExecutablePath().CStr());
     if (gSwitches.silent) SilenceMessageBoxes();
     if (gSwitches.unknown) {
-        ShowStopBox(Utf8FromWide(gSwitches.unknown, static_cast<size_t>(lstrlenW(gSwitches.unknown))), kUnknownSwitch);
+        ShowStopBox(Utf8FromWide(gSwitches.unknown), kUnknownSwitch);
         return ERROR_INVALID_PARAMETER;
     }
-    gExtensions.extractOnly = gSwitches.extractFolder[0] != 0;
     HWND progressDialog = gSwitches.silent ? nullptr
                                            : CreateDialogParamA(GetModuleHandleA(nullptr), "VXProgressClass", nullptr,
                                                                 ProgressDialogProc, 0);
     ShowWindow(progressDialog, SW_SHOW);
-    Text command = ExtractArchive(progressDialog, gExtensions.extractOnly ? Utf8FromWide(gSwitches.extractFolder, static_cast<size_t>(lstrlenW(gSwitches.extractFolder))) : TempDir());
+    Text command = ExtractArchive(progressDialog, gExtensions.extractOnly ? Utf8FromWide(gSwitches.extractFolder) : TempDir());
     DestroyWindow(progressDialog);
     uint32_t exitCode = gExtraction.stopCode;
     if (!command.Empty() && !gExtensions.extractOnly) {
@@ -50,7 +48,7 @@ unsigned RunLauncher() {
         if (!started)
             ShowStopBox(command.Append("\r\n").Append(SystemReason(programExit)), kProgramNotStarted);
         else
-            LogLine("exit", IntegerToText(static_cast<int32_t>(programExit)).CStr());
+            LogNumber("exit", programExit);
         // A silent run answers to a deployment tool, which reads how the
         // setup went from its exit code.
         if (gExtensions.exitCode || gSwitches.silent || !started) exitCode = programExit;

@@ -17,8 +17,10 @@ enum ProgressControl { kFileNameLine = 1, kProgressBar = 2, kCancelButton = 3 };
 
 // Records the dialog for the run that starts.
 void StartProgressRun(HWND dialog);
-// Shows the fitted path and the percentage, then pumps the thread's messages.
-void ShowProgress(const Text& targetPath, int32_t runBytesRead, int32_t runCompressedTotal);
+// Shows the fitted path of an entry's first block (`newName`; null for the
+// entry's later blocks) and the percentage, then pumps the thread's
+// messages. Without a dialog it does nothing.
+void ShowProgress(const Text* newName, int32_t runBytesRead, int32_t runCompressedTotal);
 // Dispatches every waiting message; a WM_QUIT is dropped.
 void PumpMessages();
 // Hides the progress window before a box that ends the run. Under Wine, a

@@ -50,20 +50,21 @@ void PumpMessages() {
     }
 }
 
-void ShowProgress(const Text& targetPath, int32_t runBytesRead, int32_t runCompressedTotal) {
-    // A dialog that failed to appear does not stop the run.
-    if (!gProgress.dialog) {
-        PumpMessages();
-        return;
-    }
+void ShowProgress(const Text* newName, int32_t runBytesRead, int32_t runCompressedTotal) {
+    // A silent run, or a dialog that failed to appear: no window work at all.
+    if (!gProgress.dialog) return;
     if (gProgress.firstUpdate) {
         InvalidateRect(gProgress.dialog, nullptr, TRUE);
         gProgress.firstUpdate = false;
     }
-    WideText fitted(FitToFileNameLine(targetPath));
-    wchar_t shown[260];
-    GetDlgItemTextW(gProgress.dialog, kFileNameLine, shown, 260);
-    if (lstrcmpiW(shown, fitted.Data()) != 0) SetDlgItemTextW(gProgress.dialog, kFileNameLine, fitted.Data());
+    // Fitting measures the text in the window: once per entry, not once per
+    // block, where it cost more than decoding.
+    if (newName) {
+        WideText fitted(FitToFileNameLine(*newName));
+        wchar_t shown[260];
+        GetDlgItemTextW(gProgress.dialog, kFileNameLine, shown, 260);
+        if (lstrcmpiW(shown, fitted.Data()) != 0) SetDlgItemTextW(gProgress.dialog, kFileNameLine, fitted.Data());
+    }
 
     int32_t percent = ProgressPercentage(runBytesRead, runCompressedTotal);
     int32_t showing = static_cast<int32_t>(GetDlgItemInt(gProgress.dialog, kProgressBar, nullptr, TRUE));

@@ -11,6 +11,7 @@ packages=(
   osslsigncode openssl perl gzip zlib1g-dev time zip unzip
   locales-all  # Wine takes its code page from the locale it starts in
   wixl  # MSI packages for the tests of setups that install one
+  nsis  # the peer's installer that bench/deploy_bench.sh measures ours against
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/extensions.h"
 #include "launcher/command_switches.h"
 
 namespace {
@@ -67,6 +68,8 @@ TEST(CommandSwitches, TakenOffTheCommandLineByTheUsualRules) {
         ReadSwitches(c.line.c_str());
         EXPECT_EQ(gSwitches.silent, c.silent) << c.line.c_str();
         EXPECT_EQ(std::wstring(gSwitches.extractFolder), c.extractFolder) << c.line.c_str();
+        EXPECT_EQ(gExtensions.extractOnly, !c.extractFolder.empty() && c.unknown.empty()) << c.line.c_str();
+        gExtensions.extractOnly = false;
         EXPECT_EQ(OrEmpty(gSwitches.logFile), c.logFile) << c.line.c_str();
         EXPECT_EQ(OrEmpty(gSwitches.unknown), c.unknown) << c.line.c_str();
         EXPECT_EQ(OrEmpty(gSwitches.passedOn), c.passedOn) << c.line.c_str();

@@ -140,21 +140,25 @@ TEST_F(ProgressDialogTest, CancelButtonSetsTheFlag) {
 
 TEST_F(ProgressDialogTest, ShowProgressWritesFileAndPercentage) {
     EXPECT_EQ(ControlText(kProgressBar), "");
-    ShowProgress(Text("C:\\TEMP\\a.txt"), 0, 100);
+    const Text a("C:\\TEMP\\a.txt"), sameButCase("c:\\temp\\A.TXT"), x("x");
+    ShowProgress(&a, 0, 100);
     EXPECT_EQ(ControlText(kFileNameLine), "C:\\TEMP\\a.txt");
     EXPECT_EQ(ControlText(kProgressBar), "") << "0 % leaves the empty text, which reads as 0";
-    ShowProgress(Text("C:\\TEMP\\a.txt"), 53, 100);
+    ShowProgress(nullptr, 53, 100);
+    EXPECT_EQ(ControlText(kFileNameLine), "C:\\TEMP\\a.txt") << "the entry's later blocks keep its name";
     EXPECT_EQ(ControlText(kProgressBar), "52");
-    ShowProgress(Text("c:\\temp\\A.TXT"), 100, 100);
+    ShowProgress(&sameButCase, 100, 100);
     EXPECT_EQ(ControlText(kFileNameLine), "C:\\TEMP\\a.txt") << "a change of case alone is not written";
     EXPECT_EQ(ControlText(kProgressBar), "100");
-    ShowProgress(Text("x"), 0, 0);
+    ShowProgress(&x, 0, 0);
+    EXPECT_EQ(ControlText(kFileNameLine), "x");
     EXPECT_EQ(ControlText(kProgressBar), "100") << "an empty run shows 100";
 }
 
 TEST_F(ProgressDialogTest, LongPathIsFittedToTheLine) {
     std::string path = "C:\\" + std::string(60, 'd') + "\\" + std::string(60, 'e') + "\\file.txt";
-    ShowProgress(Text(path.c_str()), 1, 2);
+    const Text name(path.c_str());
+    ShowProgress(&name, 1, 2);
     std::string shown = ControlText(kFileNameLine);
     EXPECT_LT(shown.size(), path.size());
     EXPECT_EQ(shown.substr(shown.size() - 9), "\\file.txt");
