@@ -148,6 +148,22 @@ check "extract only, again into the same folder: exit 0" test "$code" -eq 0
 check "extract only, again into the same folder: the files there" diff -r "$payload" "$target"
 rm -rf "$marker_root/Ziel Ordner"
 
+# The overwrite question, silent: it takes its default answer, Yes, and
+# its text goes to the log.
+build -o "$out/ask.exe" --ask-overwrite --run setup.exe "$payload"
+ask_unix="$marker_root/ask"
+rm -rf "$ask_unix"
+run_silent ask.exe /sfx:silent '/sfx:extract=C:\ask'
+no_window_appeared
+echo "changed" >"$ask_unix/readme.txt"
+rm -f "$log"
+run_silent ask.exe /sfx:silent '/sfx:extract=C:\ask' "/sfx:log=$log_windows"
+check "silent overwrite question: no window appeared" no_window_appeared
+check "silent overwrite question: exit 0" test "$code" -eq 0
+check "silent overwrite question: answered Yes, the file replaced" diff "$payload/readme.txt" "$ask_unix/readme.txt"
+check "silent overwrite question: its text logged" logged 'message C:\\ask\\readme\.txt exists\. Overwrite?'
+rm -rf "$ask_unix"
+
 # 4. An unknown or incomplete switch: nothing extracted, code 87; a box
 # when not silent, the log line when silent.
 rm -f "$result_unix"
