@@ -57,7 +57,7 @@ set(LAUNCHER_COMPILE_OPTIONS
   -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1 -malign-data=abi
   -fno-tree-dominator-opts -fno-tree-loop-im -fno-tree-loop-optimize -fno-if-conversion -fno-tree-ch -fno-partial-inlining)
 # The last six passes grow straight-line code for loops and branches that
-# run a handful of times a run: without them 200 bytes less code. The
+# run a handful of times a run: without them 280 bytes less code. The
 # decoder keeps them (below): without them it decodes 6 % slower.
 set(LAUNCHER_LOOP_PASSES
     "\"tree-dominator-opts\", \"tree-loop-im\", \"tree-loop-optimize\", \"if-conversion\", \"tree-ch\", \"partial-inlining\"")
