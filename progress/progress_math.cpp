@@ -7,15 +7,13 @@ static_assert(sizeof(long double) >= 10, "long double must be the x87 extended t
 int32_t ProgressPercentage(int32_t read, int32_t total) {
     if (read >= total) return 100;
     if (read <= 0) return 0;
-    volatile long double quotient = static_cast<long double>(read) / static_cast<long double>(total);
-    volatile long double scaled = quotient * 100.0L;
-    return static_cast<int32_t>(scaled);
+    long double quotient = static_cast<long double>(read) / static_cast<long double>(total);
+    return static_cast<int32_t>(quotient * 100.0L);
 }
 
 int32_t BarSplit(int32_t percent, int32_t width) {
-    volatile long double fraction = static_cast<long double>(percent) * 0.01L;
-    volatile long double pixels = fraction * static_cast<long double>(width);
-    int32_t split = static_cast<int32_t>(pixels);
+    long double fraction = static_cast<long double>(percent) * 0.01L;
+    int32_t split = static_cast<int32_t>(fraction * static_cast<long double>(width));
     return split > width ? width : split;
 }
 
