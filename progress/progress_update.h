@@ -8,7 +8,9 @@
 
 struct ProgressState {
     HWND dialog;       // the progress dialog, or null when there is none
-    bool firstUpdate;  // the run's first update repaints the whole dialog
+    bool firstUpdate;      // the run's first update repaints the whole dialog
+    int32_t shownPercent;  // what the bar shows; its first, empty text reads as 0
+    DWORD lastPump;        // the tick count when the queue was last emptied
 };
 extern ProgressState gProgress;
 
@@ -18,8 +20,9 @@ enum ProgressControl { kFileNameLine = 1, kProgressBar = 2, kCancelButton = 3 };
 // Records the dialog for the run that starts.
 void StartProgressRun(HWND dialog);
 // Shows the fitted path of an entry's first block (`newName`; null for the
-// entry's later blocks) and the percentage, then pumps the thread's
-// messages. Without a dialog it does nothing.
+// entry's later blocks) and the percentage, each only when it changes, then
+// pumps the thread's messages, at most once a tick. Without a dialog it does
+// nothing.
 void ShowProgress(const Text* newName, int32_t runBytesRead, int32_t runCompressedTotal);
 // Dispatches every waiting message; a WM_QUIT is dropped.
 void PumpMessages();

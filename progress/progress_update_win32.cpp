@@ -8,6 +8,7 @@ ProgressState gProgress;
 void StartProgressRun(HWND dialog) {
     gProgress.dialog = dialog;
     gProgress.firstUpdate = true;
+    gProgress.shownPercent = 0;
 }
 
 bool TextTooWide(HDC dc, int width, const Text& text) {
@@ -67,7 +68,14 @@ void ShowProgress(const Text* newName, int32_t runBytesRead, int32_t runCompress
     }
 
     int32_t percent = ProgressPercentage(runBytesRead, runCompressedTotal);
-    int32_t showing = static_cast<int32_t>(GetDlgItemInt(gProgress.dialog, kProgressBar, nullptr, TRUE));
-    if (percent != showing) SetDlgItemInt(gProgress.dialog, kProgressBar, static_cast<UINT>(percent), TRUE);
+    if (percent != gProgress.shownPercent) SetDlgItemInt(gProgress.dialog, kProgressBar, static_cast<UINT>(percent), TRUE);
+    gProgress.shownPercent = percent;
+    // A look at an empty queue costs Wine two requests to its server, more
+    // than decoding the block: the queue is emptied once a tick (10 to 16
+    // ms, quicker than the screen shows), which no click or repaint waits
+    // for noticeably.
+    DWORD now = GetTickCount();
+    if (now - gProgress.lastPump < 10) return;
+    gProgress.lastPump = now;
     PumpMessages();
 }

@@ -155,6 +155,17 @@ TEST_F(ProgressDialogTest, ShowProgressWritesFileAndPercentage) {
     EXPECT_EQ(ControlText(kProgressBar), "100") << "an empty run shows 100";
 }
 
+// The queue is emptied once a tick, not after every block: a click waits
+// for the next tick at most, whatever the blocks in between.
+TEST_F(ProgressDialogTest, ClickIsHandledWithinATickOfBlocks) {
+    ShowProgress(nullptr, 0, 1000);
+    PostMessageA(dialog_, WM_COMMAND, MAKEWPARAM(kCancelButton, BN_CLICKED), 0);
+    DWORD start = GetTickCount();
+    int blocks = 0;
+    while (!gExtraction.cancelRequested && GetTickCount() - start < 1000) ShowProgress(nullptr, ++blocks % 1000, 1000);
+    EXPECT_TRUE(gExtraction.cancelRequested) << "not within a second, " << blocks << " blocks";
+}
+
 TEST_F(ProgressDialogTest, LongPathIsFittedToTheLine) {
     std::string path = "C:\\" + std::string(60, 'd') + "\\" + std::string(60, 'e') + "\\file.txt";
     const Text name(path.c_str());
