@@ -58,6 +58,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   work=$1 rounds=$2
   wine=/usr/lib/wine/wine64
   $wine wineboot -i >/dev/null 2>&1
+  # With no window manager on the display, Wine waits two seconds for one
+  # each time a managed window goes away ("wait_for_withdrawn_state ... wait
+  # timed out"): a cost of the test display that no desktop charges, paid
+  # once by every run with a window, ours and the peer'"'"'s alike. Both run
+  # with Wine'"'"'s windows unmanaged.
+  $wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
   temp=$($wine winepath.exe -u "$($wine cmd.exe /c echo %TEMP% 2>/dev/null | tr -d "\r")" 2>/dev/null | tr -d "\r")
   # One run: its wall time in seconds; nothing may stay behind.
   timed() {
