@@ -55,12 +55,15 @@ set(LAUNCHER_COMPILE_OPTIONS
   -Oz -fno-ipa-cp-clone -fno-ipa-sra -fno-tree-loop-distribute-patterns
   -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -fno-ident
   -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1 -malign-data=abi
-  -fno-tree-dominator-opts -fno-tree-loop-im -fno-tree-loop-optimize -fno-if-conversion -fno-tree-ch -fno-partial-inlining)
-# The last six passes grow straight-line code for loops and branches that
-# run a handful of times a run: without them 280 bytes less code. The
-# decoder keeps them (below): without them it decodes 6 % slower.
+  -fno-tree-dominator-opts -fno-tree-loop-im -fno-tree-loop-optimize -fno-if-conversion -fno-tree-ch -fno-partial-inlining
+  -fno-tree-pre -fno-shrink-wrap)
+# The last eight passes grow straight-line code for loops and branches that
+# run a handful of times a run, or copy a function's entry and exit code
+# onto its early paths: without the first six 280 bytes less code, without
+# the last two 40 more. The decoder keeps them (below): without them it
+# decodes 6 % slower.
 set(LAUNCHER_LOOP_PASSES
-    "\"tree-dominator-opts\", \"tree-loop-im\", \"tree-loop-optimize\", \"if-conversion\", \"tree-ch\", \"partial-inlining\"")
+    "\"tree-dominator-opts\", \"tree-loop-im\", \"tree-loop-optimize\", \"if-conversion\", \"tree-ch\", \"partial-inlining\", \"tree-pre\", \"shrink-wrap\"")
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # 32-bit code as compact as the calling convention allows: arguments
   # pushed instead of stored into space reserved for them, the stack kept
