@@ -18,9 +18,14 @@ static bool TokenIsElevated() {
     return elevation.TokenIsElevated != 0;
 }
 
-// Every box's text goes to the log, whether it is shown or not.
+// Every box's text goes to the log, whether it is shown or not. A quit
+// message waiting in the queue would end the box at once, unseen, as if
+// answered; the run itself posts none, and the pump drops one that another
+// program posts, but it may still wait between two pumps.
 static int WINAPI ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     LogLine("message", text);
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     return MessageBoxW(owner, WideText(text).Data(), WideText(caption).Data(), type);
 }
 

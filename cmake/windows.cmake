@@ -165,6 +165,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     tests/win32/built_setup_test.cpp
     tests/win32/extraction_test.cpp
     tests/win32/progress_test.cpp
+    tests/win32/message_box_test.cpp
     launcher/startup.cpp
     tests/win32/setup_builder.cpp
     tests/win32/profile_values_test.cpp
