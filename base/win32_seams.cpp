@@ -19,14 +19,18 @@ static bool TokenIsElevated() {
 }
 
 // Every box's text goes to the log, whether it is shown or not. A quit
-// message waiting in the queue would end the box at once, unseen, as if
-// answered; the run itself posts none, and the pump drops one that another
-// program posts, but it may still wait between two pumps.
+// message, waiting when the box opens or posted while it stands, ends the
+// box at once, unseen or unread, as if answered, and stays in the queue.
+// The run posts none itself: the quit is taken out and the box shown again
+// until someone answers it.
 static int WINAPI ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     LogLine("message", text);
+    WideText wideText(text), wideCaption(caption);
+    int answer;
     MSG quit;
-    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    return MessageBoxW(owner, WideText(text).Data(), WideText(caption).Data(), type);
+    do answer = MessageBoxW(owner, wideText.Data(), wideCaption.Data(), type);
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    return answer;
 }
 
 // A silent run's boxes are never shown: each takes its default button's

@@ -6,41 +6,54 @@
 
 namespace {
 
-constexpr char kCaption[] = "Quit waiting";
+constexpr char kCaption[] = "Quit posted";
 
 struct BoxWatch {
-    bool visibleWhenAnswered = false;
+    DWORD boxThread;
+    bool quitWhileShown;
+    bool standingWhenAnswered = false;
 };
 
-// Finds the box, lets it stand a while, then answers OK, noting whether it
-// was still shown by then.
+// The box when it is shown, waiting for it up to ten seconds (Wine takes
+// two to take a box off the screen without a window manager).
+HWND ShownBox() {
+    for (int i = 0; i < 200; ++i, Sleep(50)) {
+        HWND box = FindWindowA(nullptr, kCaption);
+        if (box && IsWindowVisible(box)) return box;
+    }
+    return nullptr;
+}
+
+// Waits for the box, posts a quit to its thread if asked to, and answers OK
+// a while later, noting whether a box stood by then.
 DWORD WINAPI AnswerAfterAWhile(void* context) {
     auto* watch = static_cast<BoxWatch*>(context);
-    for (int i = 0; i < 200; ++i) {
-        HWND box = FindWindowA(nullptr, kCaption);
-        if (box && IsWindowVisible(box)) {
-            Sleep(300);
-            watch->visibleWhenAnswered = IsWindowVisible(box) != 0;
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return 0;
-        }
-        Sleep(50);
-    }
+    ShownBox();
+    if (watch->quitWhileShown) PostThreadMessageA(watch->boxThread, WM_QUIT, 4, 0);
+    Sleep(500);
+    HWND box = ShownBox();
+    watch->standingWhenAnswered = box != nullptr;
+    if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
     return 0;
 }
 
-// A quit message in the queue ends a box at once, as if answered, before
-// anyone saw it; the system's box seam shows it and waits for its answer.
-TEST(MessageBoxSeam, QuitWaitingInTheQueueDoesNotEndTheBox) {
-    BoxWatch watch;
-    HANDLE answerer = CreateThread(nullptr, 0, AnswerAfterAWhile, &watch, 0, nullptr);
-    ASSERT_NE(answerer, nullptr);
-    PostQuitMessage(4);
-    int answer = gSeams.messageBox(nullptr, "A quit message was waiting.", kCaption, MB_ICONHAND);
-    WaitForSingleObject(answerer, INFINITE);
-    CloseHandle(answerer);
-    EXPECT_EQ(answer, IDOK);
-    EXPECT_TRUE(watch.visibleWhenAnswered) << "the box ended before its answer";
+// A quit message ends a box at once, as if answered, before anyone has read
+// it; the system's box seam shows it until it is answered, whether the quit
+// was waiting when the box opened or came while it stood.
+TEST(MessageBoxSeam, QuitMessageDoesNotEndTheBox) {
+    for (bool quitWhileShown : {false, true}) {
+        BoxWatch watch = {GetCurrentThreadId(), quitWhileShown};
+        HANDLE answerer = CreateThread(nullptr, 0, AnswerAfterAWhile, &watch, 0, nullptr);
+        ASSERT_NE(answerer, nullptr);
+        if (!quitWhileShown) PostQuitMessage(4);
+        int answer = gSeams.messageBox(nullptr, "A quit message was posted.", kCaption, MB_ICONHAND);
+        WaitForSingleObject(answerer, INFINITE);
+        CloseHandle(answerer);
+        EXPECT_EQ(answer, IDOK) << quitWhileShown;
+        EXPECT_TRUE(watch.standingWhenAnswered) << "the box ended before its answer; quit while shown: " << quitWhileShown;
+        MSG quit;
+        EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << quitWhileShown;
+    }
 }
 
 }  // namespace
