@@ -60,7 +60,7 @@ set(LAUNCHER_COMPILE_OPTIONS
 # The last eight passes grow straight-line code for loops and branches that
 # run a handful of times a run, or copy a function's entry and exit code
 # onto its early paths: without the first six 280 bytes less code, without
-# the last two 40 more. The decoder keeps them (below): without them it
+# the last two 16 more. The decoder keeps them (below): without them it
 # decodes 6 % slower.
 set(LAUNCHER_LOOP_PASSES
     "\"tree-dominator-opts\", \"tree-loop-im\", \"tree-loop-optimize\", \"if-conversion\", \"tree-ch\", \"partial-inlining\", \"tree-pre\", \"shrink-wrap\"")

@@ -7,7 +7,7 @@
 #include "base/text.h"
 
 struct ProgressState {
-    HWND dialog;       // the progress dialog, or null when there is none
+    HWND dialog;           // the progress dialog, or null when there is none
     bool firstUpdate;      // the run's first update repaints the whole dialog
     int32_t shownPercent;  // what the bar shows; its first, empty text reads as 0
     DWORD lastPump;        // the tick count when the queue was last emptied

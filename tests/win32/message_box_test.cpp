@@ -14,8 +14,9 @@ struct BoxWatch {
     bool standingWhenAnswered = false;
 };
 
-// The box when it is shown, waiting for it up to ten seconds (Wine takes
-// two to take a box off the screen without a window manager).
+// The box when it is shown, waiting for it up to ten seconds: without a
+// window manager, Wine takes two to take an ended box off the screen before
+// the next one shows.
 HWND ShownBox() {
     for (int i = 0; i < 200; ++i, Sleep(50)) {
         HWND box = FindWindowA(nullptr, kCaption);
