@@ -111,10 +111,12 @@ for setting in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
   check "$what: nothing left" bash -c "! ls -d '$temp'/sfx-* 2>/dev/null"
 done
 
-# The progress window shows the real name of the file being written.
+# The progress window shows the real name of the file being written. The
+# file is large enough for the window to stand some seconds while it is
+# read: 40 MB were written in about a second and a half.
 mkdir -p "$out/shown/日本語"
 cp "$recorder" "$out/shown/setup.exe"
-head -c 40000000 /dev/urandom >"$out/shown/日本語/大きなファイル.bin"
+head -c 120000000 /dev/urandom >"$out/shown/日本語/大きなファイル.bin"
 build -o "$out/shown.exe" --fast --run setup.exe "$out/shown"
 start_launcher shown.exe
 find_window "Varimo Setup" >/dev/null && sleep 1
@@ -150,15 +152,18 @@ for i in "${!branded[@]}"; do
   window_found "$title"; found=$?
   check "$what: shown with its caption" test "$found" -eq 0
   if [ "$found" -eq 0 ]; then
+    shown() { $wine "$window_text" "$title" "$1" 2>/dev/null | tr -d '\r'; }
+    # The file's name first: each look at the window takes Wine a fraction
+    # of a second.
+    name_line=$(shown 1)
     sleep 0.5
     import -window root "$out/branded-$i.png"
-    shown() { $wine "$window_text" "$title" "$1" 2>/dev/null | tr -d '\r'; }
     size=$(shown size)
     check "$what: the default window's size ($size)" test -n "$size" -a "$size" = "$default_size"
     # The control holds '&' doubled: a single one would underline the next letter.
     check "$what: its line of text" test "$(shown 65535)" = "${heading//&/\&\&}"
     check "$what: its Cancel button" test "$(shown 3)" = "$cancel"
-    check "$what: the file name line as ever" grep -q '大きなファイル\.bin$' <<<"$(shown 1)"
+    check "$what: the file name line as ever" grep -q '大きなファイル\.bin$' <<<"$name_line"
   fi
   wait_launcher; code=$?
   check "$what: exit 0 (got $code)" test "$code" -eq 0
