@@ -6,6 +6,10 @@
 #   sfx-VERSION-windows.zip          sfxpack.exe, both launchers and both
 #                                    starters beside it, and the README
 #   sfx_VERSION_amd64.deb            the same tree under /usr
+# The licence, LICENSE at the tree's root (SFX_LICENSE names another file),
+# goes into each: share/doc/sfx/LICENSE, LICENSE.txt beside sfxpack.exe, and
+# the package's /usr/share/doc/sfx/copyright. Without one the files carry
+# none, and the script says so.
 # From a clean tree it builds first (./build.sh); --from-build packs what the
 # build folder holds, as the tests do.
 # Usage: tools/release.sh [--from-build] [OUTPUT]
@@ -14,6 +18,12 @@ cd "$(dirname "$0")/.."
 from_build=false
 if [ "${1:-}" = --from-build ]; then from_build=true; shift; fi
 out=$(realpath -m "${1:-build/release}")
+license=${SFX_LICENSE:-LICENSE}
+[ -f "$license" ] || { echo "release.sh: no $license: the release files carry no licence" >&2; license=; }
+# Puts the licence, when there is one, at the path given.
+add_license() {
+  [ -z "$license" ] || install -D -m 644 "$license" "$1"
+}
 
 if ! $from_build; then
   [ -z "$(git status --porcelain)" ] || { echo "release.sh: the tree has changes: release from a clean tree" >&2; exit 1; }
@@ -28,18 +38,21 @@ trap 'rm -rf "$stage"' EXIT
 
 tree=$stage/sfx-$version
 cmake --install build/native --prefix "$tree" >/dev/null
+add_license "$tree/share/doc/sfx/LICENSE"
 tar -C "$stage" -czf "$out/sfx-$version-linux-x86_64.tar.gz" --owner=0 --group=0 "sfx-$version"
 
 windows=$stage/sfx-$version-windows
 mkdir -p "$windows"
 cp build/bin/sfxpack.exe build/bin/launcher-i686.exe build/bin/launcher-x86_64.exe build/bin/starter-i686.exe \
    build/bin/starter-x86_64.exe README.md "$windows/"
+add_license "$windows/LICENSE.txt"
 rm -f "$out/sfx-$version-windows.zip"
 (cd "$stage" && zip -qr "$out/sfx-$version-windows.zip" "sfx-$version-windows")
 
 package=$stage/deb
 DESTDIR=$package cmake --install build/native --prefix /usr >/dev/null
 gzip -9n "$package/usr/share/man/man1/sfxpack.1"
+add_license "$package/usr/share/doc/sfx/copyright"
 mkdir -p "$package/DEBIAN"
 cat >"$package/DEBIAN/control" <<CONTROL
 Package: sfx
