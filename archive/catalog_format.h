@@ -19,3 +19,7 @@ enum CatalogTag : uint8_t {
 static constexpr int kExtendedSize = 10;
 double ExtendedToDouble(const uint8_t bytes[kExtendedSize]);
 void DoubleToExtended(double value, uint8_t bytes[kExtendedSize]);
+// The same conversions from the bits, for hosts whose long double is not the
+// x87 type: they round as the x87 unit does by default.
+double PortableExtendedToDouble(const uint8_t bytes[kExtendedSize]);
+void PortableDoubleToExtended(double value, uint8_t bytes[kExtendedSize]);

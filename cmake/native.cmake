@@ -20,7 +20,8 @@ add_executable(sfxpack pack/sfxpack_main.cpp pack/entry_posix.cpp)
 target_link_libraries(sfxpack PRIVATE packcore)
 # One process per command: no shared C++ runtime to load at start.
 target_link_options(sfxpack PRIVATE -static-libstdc++ -static-libgcc)
-if(NOT SFX_FUZZ)
+# The benchmarks measure this machine: none in a cross build.
+if(NOT SFX_FUZZ AND NOT CMAKE_CROSSCOMPILING)
   find_package(ZLIB REQUIRED)
   add_executable(lzh_bench bench/lzh_bench.cpp)
   target_link_libraries(lzh_bench PRIVATE packcore lzh_reference ZLIB::ZLIB)
@@ -70,11 +71,16 @@ sfx_fuzz_target(fuzz_lzh_decode lzh_reference)
 sfx_fuzz_target(fuzz_lzh_roundtrip lzh_reference packcore)
 
 if(NOT SFX_FUZZ)
-  find_package(GTest REQUIRED)
+  if(CMAKE_CROSSCOMPILING)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
   include(GoogleTest)
   add_executable(native_tests
     tests/native/text_test.cpp
     tests/native/crc32_test.cpp
+    tests/native/extended_real_test.cpp
     tests/native/number_text_test.cpp
     tests/native/entry_list_test.cpp
     tests/native/catalog_reader_test.cpp
