@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything: the native tools and tests, sfxpack for Windows, both
-# Windows launchers and the Win32 tests. The products land in build/bin.
+# Builds everything: the native tools and tests, sfxpack for 64-bit ARM
+# Linux and for Windows, both Windows launchers and the Win32 tests. The
+# products land in build/bin.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/bootstrap.sh
@@ -9,6 +10,11 @@ root=$PWD
 jobs=$(nproc)
 cmake -S . -B build/native -G Ninja -DSFX_LAUNCHER_DIR="$root/build/bin" >/dev/null
 cmake --build build/native -j "$jobs"
+
+# sfxpack for 64-bit ARM Linux, with its tests, cross-built.
+cmake -S . -B build/linux-aarch64 -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-aarch64.cmake" \
+      -DSFX_LAUNCHER_DIR="$root/build/bin" >/dev/null
+cmake --build build/linux-aarch64 -j "$jobs"
 
 for arch in x86_64 i686; do
   cmake -S . -B "build/win-$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: native unit tests, the static checks of both
-# launchers, the Win32 tests under Wine on a virtual display, the i686
-# launcher in its guest, and a short run of every fuzz target. FUZZ_SECONDS sets the length of each fuzz run.
+# Builds and runs every test: native unit tests, sfxpack for 64-bit ARM
+# under emulation, the static checks of both launchers, the Win32 tests
+# under Wine on a virtual display, the i686 launcher in its guest, and a
+# short run of every fuzz target. FUZZ_SECONDS sets the length of each fuzz
+# run.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./build.sh || exit 1
@@ -15,6 +17,11 @@ record() {  # name, exit status
 
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"
 record "native tests" $?
+
+# sfxpack for 64-bit ARM under qemu's user-mode emulator: its unit and
+# command-line tests, and its setups against the native build's.
+ctest --test-dir build/linux-aarch64 --output-on-failure -j "$(nproc)"
+record "aarch64 tests" $?
 
 # Wine keeps its own prefix in the build folder. One wineserver and its
 # services serve the whole run, started here with their output going

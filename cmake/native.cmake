@@ -37,7 +37,8 @@ endif()
 if(NOT SFX_FUZZ)
   include(GNUInstallDirs)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sfxpack.1
-                     COMMAND ${CMAKE_SOURCE_DIR}/tools/man_page.sh $<TARGET_FILE:sfxpack> ${CMAKE_BINARY_DIR}/sfxpack.1
+                     COMMAND ${CMAKE_SOURCE_DIR}/tools/man_page.sh ${CMAKE_BINARY_DIR}/sfxpack.1
+                             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:sfxpack>
                      DEPENDS sfxpack ${CMAKE_SOURCE_DIR}/tools/man_page.sh)
   add_custom_target(man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/sfxpack.1)
   install(TARGETS sfxpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -106,7 +107,19 @@ if(NOT SFX_FUZZ)
 
   # The launchers are built by the Windows configurations; build.sh hands
   # their folder over so the static checks run with the native tests.
-  if(SFX_LAUNCHER_DIR)
+  if(SFX_LAUNCHER_DIR AND CMAKE_CROSSCOMPILING)
+    # sfxpack for another processor, run through the emulator: the
+    # command-line tests, and its setups compared with the native build's.
+    string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+    add_test(NAME sfxpack-cli-${CMAKE_SYSTEM_PROCESSOR}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/sfxpack_cli_test.sh ${CMAKE_SOURCE_DIR}/tools/emulated-sfxpack.sh
+                     ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe)
+    add_test(NAME sfxpack-${CMAKE_SYSTEM_PROCESSOR}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/sfxpack_cross_test.sh ${SFX_LAUNCHER_DIR}/sfxpack
+                     ${CMAKE_SOURCE_DIR}/tools/emulated-sfxpack.sh ${SFX_LAUNCHER_DIR}/launcher-i686.exe)
+    set_tests_properties(sfxpack-cli-${CMAKE_SYSTEM_PROCESSOR} sfxpack-${CMAKE_SYSTEM_PROCESSOR} PROPERTIES
+                         ENVIRONMENT "SFXPACK_CROSS=$<TARGET_FILE:sfxpack>;SFXPACK_EMULATOR=${emulator}")
+  elseif(SFX_LAUNCHER_DIR)
     add_test(NAME launcher-image-i686
              COMMAND ${CMAKE_SOURCE_DIR}/tests/check_launcher_image.sh ${SFX_LAUNCHER_DIR}/launcher-i686.exe i386)
     add_test(NAME sfxpack-cli

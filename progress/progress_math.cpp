@@ -1,8 +1,13 @@
 #include "progress/progress_math.h"
 
+#include <cfloat>
+
 // Both x87 builds and the native one use the 64-bit significand here; the
-// launcher sets that precision at start-up.
-static_assert(sizeof(long double) >= 10, "long double must be the x87 extended type");
+// launcher sets that precision at start-up. A build of the tools for
+// another processor shows no bar and computes with its own long double.
+#if defined(__i386__) || defined(__x86_64__)
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended type");
+#endif
 
 int32_t ProgressPercentage(int32_t read, int32_t total) {
     if (read >= total) return 100;

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
+  g++-aarch64-linux-gnu qemu-user  # sfxpack for 64-bit ARM, tested through the emulator
   wine64 xvfb xauth xdotool imagemagick x11-utils x11-apps
   osslsigncode openssl perl gzip zlib1g-dev time zip unzip
   locales-all  # Wine takes its code page from the locale it starts in

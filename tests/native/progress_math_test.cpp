@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 
 #include "progress/progress_math.h"
 
 namespace {
 
+// The launcher's results are the x87 unit's: a host with another long double
+// computes others (53 of 100 gives 53 in 113 bits).
+#if LDBL_MANT_DIG == 64
 TEST(ProgressPercentage, ExtendedPrecisionCases) {
     const struct {
         int32_t read, total, percent;
@@ -25,6 +29,7 @@ TEST(BarSplit, ExtendedPrecisionCases) {
                  {100, 1, 1},   {100, 7, 7},   {150, 10, 10}};
     for (const auto& c : cases) EXPECT_EQ(BarSplit(c.percent, c.width), c.split) << c.percent << "% of " << c.width;
 }
+#endif
 
 // A control that fits `limit` characters: the width test counts bytes.
 bool LongerThan(const Text& text, void* limit) { return text.Length() > *static_cast<size_t*>(limit); }
