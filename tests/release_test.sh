@@ -37,6 +37,21 @@ check "the package holds both launchers and the manual page" \
   test -s "$work/root/usr/share/sfx/launcher-x86_64.exe" -a -s "$work/root/usr/share/man/man1/sfxpack.1.gz"
 check "the package holds the licence as its copyright file" cmp -s "$work/LICENSE" "$work/root/usr/share/doc/sfx/copyright"
 
+# The 64-bit ARM files, their sfxpack run through the emulator.
+export SFXPACK_EMULATOR="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+emulated=$PWD/tools/emulated-sfxpack.sh
+is_arm_program() { [ "$(od -An -tu2 -j18 -N2 "$1" | tr -d ' ')" = 183 ]; }  # the ELF header's machine
+mkdir -p "$work/tarball-arm"
+tar -C "$work/tarball-arm" -xzf "$work/release/sfx-$version-linux-aarch64.tar.gz"
+export SFXPACK_CROSS=$work/tarball-arm/sfx-$version/bin/sfxpack
+check "the ARM tarball's sfxpack is an ARM program" is_arm_program "$SFXPACK_CROSS"
+check "the ARM tarball's sfxpack works with its own launcher" works_installed "$emulated"
+arm_deb=$work/release/sfx_${version}_arm64.deb
+check "the ARM package is for arm64" bash -c "[ \"\$(dpkg-deb -f '$arm_deb' Architecture)\" = arm64 ]"
+dpkg -x "$arm_deb" "$work/root-arm"
+export SFXPACK_CROSS=$work/root-arm/usr/bin/sfxpack
+check "the ARM package's sfxpack works with its own launcher" works_installed "$emulated"
+
 zip_holds() {  # zip, the names it must hold and no others
   local zip=$1; shift
   [ "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')" = "$(printf "sfx-$version-windows/%s " '' "$@")" ]
