@@ -16,6 +16,7 @@ source "$(dirname "$0")/checks.sh"
 in=$work/in
 mkdir -p "$in/日本語" "$in/Кириллица" "$in/sub dir"
 { printf 'MZ%058d\x40\0\0\0PE\0\0' 0; seq 1 20000; } >"$in/setup.exe"
+cp "$in/setup.exe" "$in/Ünï.exe"
 head -c 300000 /dev/urandom >"$in/sub dir/random.bin"
 for i in $(seq 0 255); do printf "\\x$(printf %02x "$i")"; done >"$in/bytes.bin"
 yes "Ünïcödé – ✓ every byte above 127" | head -n 3000 >"$in/日本語/説明.txt"
@@ -29,6 +30,7 @@ chmod a-w "$in/read only.txt"
 
 options=(
   "--run setup.exe"
+  "--args Ünïcödé/<TD>/日本 --run Ünï.exe"
   "--fast --run setup.exe --args /x"
   "--best --flat --exit-code --pass-arguments --run setup.exe"
   "--no-checksums --shared-temp --no-switches --run setup.exe"
