@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "base/memory.h"
+#include "base/own_module_win32.h"
 #include "base/wide_text_win32.h"
 #include "extract/extensions.h"
 
@@ -71,7 +72,7 @@ bool TakeSwitch(const wchar_t* argument) {
 
 bool SwitchesEnabled() {
     const wchar_t* marker;
-    return LoadStringW(GetModuleHandleA(nullptr), 2, reinterpret_cast<LPWSTR>(&marker), 0) > 0;
+    return LoadStringW(OwnModule(), 2, reinterpret_cast<LPWSTR>(&marker), 0) > 0;
 }
 
 void ReadSwitches(const wchar_t* commandLine) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "base/run_log.h"
+#include "base/own_module_win32.h"
 #include "base/stop_box.h"
 #include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
@@ -27,7 +28,7 @@ unsigned RunLauncher() {
         return ERROR_INVALID_PARAMETER;
     }
     HWND progressDialog = gSwitches.silent ? nullptr
-                                           : CreateDialogParamA(GetModuleHandleA(nullptr), "VXProgressClass", nullptr,
+                                           : CreateDialogParamA(OwnModule(), "VXProgressClass", nullptr,
                                                                 ProgressDialogProc, 0);
     ShowWindow(progressDialog, SW_SHOW);
     Text command = ExtractArchive(progressDialog, gExtensions.extractOnly ? Utf8FromWide(gSwitches.extractFolder) : TempDir());

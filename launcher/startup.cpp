@@ -11,7 +11,7 @@
 // systems without the call still start.
 static void RestrictDllSearch() {
     using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleA("kernel32");
     auto setDirectories = reinterpret_cast<SetDefaultDllDirectoriesProc>(
         reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
     if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
