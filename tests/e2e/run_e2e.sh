@@ -121,7 +121,7 @@ done
 clean_temp
 mkdir -p "$out/big"
 cp "$recorder" "$out/big/setup.exe"
-head -c 60000000 /dev/urandom >"$out/big/big.bin"
+head -c 150000000 /dev/urandom >"$out/big/big.bin"
 build -o "$out/big.exe" --fast --run setup.exe "$out/big"
 start_launcher big.exe
 check "the progress window appears and takes a click on Cancel" cancel_progress "$out/progress.png"
