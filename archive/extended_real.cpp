@@ -89,8 +89,10 @@ void PortableDoubleToExtended(double value, uint8_t bytes[kExtendedSize]) {
 // The x87 unit converts both ways in one instruction each, and so does the
 // launcher, which has no room for more.
 double ExtendedToDouble(const uint8_t bytes[kExtendedSize]) {
-    long double value = 0;
-    memcpy(&value, bytes, kExtendedSize);
+    // Loaded straight from the bytes: a long double in memory would ask
+    // the 32-bit caller for a frame aligned to 16 bytes.
+    long double value;
+    __asm__("fldt %1" : "=t"(value) : "m"(*reinterpret_cast<const uint8_t(*)[kExtendedSize]>(bytes)));
     return static_cast<double>(value);
 }
 

@@ -93,7 +93,9 @@ bool DeleteFileInside(const Text& path, const FileIdentity* identity) {
 }
 
 bool DeleteOpenFile(HANDLE file) {
-    FILE_BASIC_INFO basic;
+    // At 4-byte alignment, as the 32-bit stack keeps it: no realigned frame.
+    typedef FILE_BASIC_INFO Aligned4BasicInfo __attribute__((aligned(4)));
+    Aligned4BasicInfo basic;
     memset(&basic, 0, sizeof basic);  // times of 0 stay as they are
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
