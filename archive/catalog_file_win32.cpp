@@ -7,12 +7,17 @@
 #include "archive/entry_list.h"
 #include "archive/number_text.h"
 #include "base/messages.h"
+#include "base/own_module_win32.h"
 #include "format/archive_offset.h"
 #include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "progress/progress_update.h"
 
 namespace {
+
+// At 4-byte alignment, as the 32-bit stack keeps it: a source on the stack
+// then needs no realigned frame.
+typedef uint64_t Aligned4Uint64 __attribute__((aligned(4)));
 
 class FileSource final : public CatalogSource {
 public:
@@ -38,15 +43,34 @@ public:
 
 private:
     HANDLE file_;
-    uint64_t size_;
-    uint64_t position_ = 0;
+    Aligned4Uint64 size_;
+    Aligned4Uint64 position_ = 0;
 };
 
 }  // namespace
 
+bool IsRunningProgramFile(HANDLE file) {
+    using SameFileProc = LONG(WINAPI*)(void*, void*);
+    auto sameFile = reinterpret_cast<SameFileProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll"), "NtAreMappedFilesTheSame")));
+    // A view of the file's first bytes, compared with the program's image:
+    // the system tells whether both map the same file (no view, no match).
+    // The view and its mapping stay until the process ends, as the image.
+    void* view = MapViewOfFile(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr), FILE_MAP_READ, 0, 0, 1);
+    return sameFile(OwnModule(), view) == 0;
+}
+
 HANDLE OpenArchiveFile() {
-    return OpenPath(Text(gArchive.path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL);
+    HANDLE file = OpenPath(Text(gArchive.path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL);
+    // Another program may rename a running program and put another file at
+    // its name, to have its own archive unpacked and run with this
+    // process's rights: such a file is not opened.
+    if (gArchive.isRunningProgram && !IsRunningProgramFile(file)) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
@@ -76,5 +100,6 @@ bool ReadCatalogFile(const Text& offsetText, const Text& archivePath) {
 }
 
 bool ReadCatalog() {
+    gArchive.isRunningProgram = true;
     return ReadCatalogFile(LoadMessage(static_cast<MessageId>(kArchiveOffsetString)), ExecutablePath());
 }

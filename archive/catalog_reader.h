@@ -36,5 +36,8 @@ bool WalkCatalog(CatalogSource& source, int32_t archiveOffset, int32_t* dataArea
 struct ArchiveLocation {
     char path[kArchivePathSize];  // zero-terminated
     int32_t dataAreaStart;
+    // The path names the program's own file: each open must prove to be
+    // the very file the process runs from.
+    bool isRunningProgram;
 };
 extern ArchiveLocation gArchive;

@@ -227,10 +227,13 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   add_test(NAME end_to_end
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_e2e.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/e2e)
-  # The same launcher in surroundings that others prepared.
+  # The same launcher in surroundings that others prepared; swap_runner
+  # puts another setup at a starting setup's name.
+  add_executable(swap_runner tests/e2e/swap_runner.cpp)
+  target_link_options(swap_runner PRIVATE -static -municode)
   add_test(NAME hostile_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_hostile.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
-                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/hostile)
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/hostile $<TARGET_FILE:swap_runner>)
   # Runs with no one at the screen: the /sfx: switches.
   add_test(NAME switch_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_switches.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>

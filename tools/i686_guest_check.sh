@@ -104,6 +104,7 @@ for arch in i686 x86_64; do
   recorder=$source/setup.exe
   $compiler -O2 -static -o "$recorder" tests/e2e/setup_recorder.cpp
   $compiler -O2 -static -municode -o "$setups/window_text.exe" tests/e2e/window_text.cpp
+  $compiler -O2 -static -municode -o "$setups/swap_runner.exe" tests/e2e/swap_runner.cpp
   cp tests/e2e/launcher_cases.sh "$setups/"
 
   cp "$recorder" "$source/payload/"
@@ -233,6 +234,8 @@ expect "the failure report's exit code" "RESULT hostile exit=1"
 expect "a damaged file stops the run with its box" "RESULT damaged box Setup stopped"
 expect "a damaged file: exit 23" "RESULT damaged exit=23"
 expect "the progress window takes a Cancel" "RESULT cancel clicked Cancel"
+expect "a setup swapped for another while it starts: the other is refused" "RESULT swapped box Archive read error"
+expect "a swapped setup: exit 1392 (112 in 8 bits)" "RESULT swapped exit=112"
 expect "a cancel: exit 1223 (199 in 8 bits)" "RESULT cancel exit=199"
 expect "at 53 of 100 the progress shows 52" "RESULT percent percent 52"
 expect "No keeps the file there" "RESULT percent kept old"
@@ -251,11 +254,11 @@ if [ -n "$windows" ]; then
 else
   echo "ok: no window in the silent runs"
 fi
-ran=$(grep -E "^RESULT (damaged-silent|extract) recorder" <<<"$results" || true)
+ran=$(grep -E "^RESULT (damaged-silent|extract|swapped) recorder" <<<"$results" || true)
 if [ -n "$ran" ]; then
   echo "FAILED: a program ran:"; echo "$ran"; failures=$((failures + 1))
 else
-  echo "ok: the damaged setup and the extract-only run ran nothing"
+  echo "ok: the damaged setup, the extract-only run and the swapped setup ran nothing"
 fi
 left=$(grep "^RESULT [a-z-]* left" <<<"$results" | grep -vx "RESULT percent left b.txt" || true)
 if [ -n "$left" ]; then

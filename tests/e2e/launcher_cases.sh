@@ -67,6 +67,7 @@ box() {  # answers the one box the case shows with Return
   id=$(find_window "$2") && answer "$id" Return && echo "RESULT $1 box $2"
 }
 failure_report() { box "$1" Anwendungsfehler; }
+archive_error() { box "$1" "Archive read error"; }
 stopped() {
   id=$(find_window "Setup stopped") || return
   sleep 2
@@ -102,6 +103,11 @@ run_case scripts nothing "Łódź/scripts.exe"
 run_case hostile failure_report
 run_case damaged stopped
 run_case cancel cancel
+# Another program renames a setup that has just started and puts another
+# setup at its name: the launcher reads only the file it runs from.
+cp own.exe swapped.exe
+rm -f swapped.exe.moved
+run_case swapped archive_error swap_runner.exe swapped.exe ok.exe
 echo old >"$temp/b.txt"
 run_case percent overwrite
 rm -f "$temp/b.txt"

@@ -2,15 +2,16 @@
 # Runs of the real launcher (x86_64) under Wine in surroundings that others
 # prepared: files, folders and links planted where it works, a temporary
 # folder that is none, a setup program that leaves traps in its own folder,
-# two runs at once. One table of cases; for each, marker files in C:\, the
+# two runs at once, another setup put at a starting setup's name. One table
+# of cases; for each, marker files in C:\, the
 # Windows folder, the profile and a victim folder, and a snapshot of drive
 # C: outside the temporary folder before and after: nothing outside the
 # extraction folder may change, nothing that was there may be lost, the run
 # works or stops with a box and a non-zero exit code, and nothing it made
 # stays behind.
-# Usage: run_hostile.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
+# Usage: run_hostile.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR SWAP_RUNNER   (DISPLAY and WINEPREFIX set)
 set -u
-sfxpack=$1 launcher=$2 recorder=$3 out=$4
+sfxpack=$1 launcher=$2 recorder=$3 out=$4 swap_runner=$5
 source "$(dirname "$0")/e2e_common.sh"
 
 windows_unix="$marker_root/windows"
@@ -43,6 +44,9 @@ cp "$recorder" "$payload/setup.exe"
 echo "readme" >"$payload/readme.txt"
 echo "notes" >"$payload/sub/notes.txt"
 build -o "$out/own.exe" --run setup.exe --args "/x" "$payload"
+# What another program would rather have run: "outside" in its parameters
+# gives it away.
+build -o "$out/other.exe" --run setup.exe --args "/x outside" "$payload"
 build -o "$out/shared.exe" --shared-temp --run setup.exe --args "/x" "$payload"
 build -o "$out/shared-wait.exe" --shared-temp --run setup.exe --args "/wait=3000" "$payload"
 build -o "$out/sneaky.exe" --run setup.exe --args "/sneaky" "$payload"
@@ -89,20 +93,28 @@ case_setup_leaves_a_fullwidth_folder() { setup=sneaky.exe expect=works where=own
 case_setup_leaves_a_259_character_path() { setup=deep.exe expect=works where=own; }
 case_temp_is_windows_existing_name() { set_temp 'C:\windows'; setup=marker.exe expect=works where=windows; }
 case_temp_is_windows_trailing_dot() { set_temp 'C:\windows'; setup=dot.exe expect="Anwendungsfehler:1"; }
+# Another program renames a setup that has just started (as one elevated
+# from a downloads folder that the user's programs can write to) and puts
+# another setup at its name: the launcher reads only the file it runs from.
+case_setup_swapped_while_starting() {
+  cp "$out/own.exe" "$out/swapped.exe"
+  rm -f "$out/swapped.exe.moved"
+  setup=swapped.exe swap=other.exe expect="Archive read error:1392"
+}
 # The first run shares the temporary folder, where the folders it made stay
 # (only files are deleted there).
 case_two_runs_one_second_apart() { setup=shared-wait.exe expect=works where=temp second=1 stays=./sub; }
 
 for name in planted_configuration_held planted_configuration_folder planted_list_folder link_at_entry_folder \
   link_at_entry_file setup_leaves_a_fullwidth_folder setup_leaves_a_259_character_path \
-  temp_is_windows_existing_name temp_is_windows_trailing_dot two_runs_one_second_apart; do
+  temp_is_windows_existing_name temp_is_windows_trailing_dot setup_swapped_while_starting two_runs_one_second_apart; do
   rm -f "$result_unix" "$out/second.txt"
   temp_before=$(temp_content)
   before=$(snapshot)
-  setup= expect= where= second= hold_pid= stays=
+  setup= expect= where= second= hold_pid= stays= swap=
   "case_$name"
   planted=$(comm -13 <(echo "$temp_before") <(temp_content))
-  start_launcher "$setup"
+  if [ -n "$swap" ]; then start_launcher "$swap_runner" "$setup" "$swap"; else start_launcher "$setup"; fi
   first_pid=$launcher_pid
   if [ -n "$second" ]; then
     sleep 1
@@ -122,7 +134,8 @@ for name in planted_configuration_held planted_configuration_folder planted_list
     title=${expect%%:*} expected_code=${expect##*:}
     expect_box "$title" "$name"
     wait_launcher; code=$?
-    check "$name: exit $expected_code" test "$code" -eq "$expected_code"
+    # Wine passes on the low byte of an exit code.
+    check "$name: exit $expected_code" test "$code" -eq $((expected_code & 255))
     check "$name: nothing ran" test ! -e "$result_unix"
   fi
   if [ -n "$second" ]; then

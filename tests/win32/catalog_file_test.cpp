@@ -3,6 +3,7 @@
 #include "archive/catalog_file.h"
 #include "archive/catalog_reader.h"
 #include "archive/entry_list.h"
+#include "base/wide_text_win32.h"
 #include "pack/catalog_writer.h"
 #include "tests/win32/temp_folder.h"
 #include "tests/win32/test_seams.h"
@@ -78,6 +79,42 @@ TEST_F(CatalogFileTest, OffsetTextThatIsNoIntegerEndsInTheFailureReport) {
     EXPECT_EQ(report.text.rfind("Exception EConvertError im Modul win32_tests.exe bei ", 0), 0u) << report.text;
     EXPECT_NE(report.text.find(".\n'000047616 ' ist kein g\303\274ltiger Integerwert."), std::string::npos)
         << report.text;
+}
+
+// The file the process runs from is told from any other, whatever name it
+// has: a copy of it, another file, one too short to map. The archive of the
+// program's own file is opened only from that very file.
+TEST_F(CatalogFileTest, OnlyTheFileTheProcessRunsFromIsItsOwn) {
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::string copy = folder_.Path() + "\\copy.exe";
+    ASSERT_TRUE(CopyFileW(self, WideText(copy.c_str()).Data(), FALSE));
+    const struct {
+        std::wstring path;
+        bool own;
+    } cases[] = {{self, true},
+                 {WideText(copy.c_str()).Data(), false},
+                 {WideText(folder_.Write("other.exe", {'M', 'Z', 1, 2, 3}).c_str()).Data(), false},
+                 {WideText(folder_.Write("empty.exe", {}).c_str()).Data(), false}};
+    for (const auto& c : cases) {
+        HANDLE file = CreateFileW(c.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(IsRunningProgramFile(file), c.own) << Utf8FromWide(c.path.c_str()).CStr();
+        CloseHandle(file);
+
+        Text path = Utf8FromWide(c.path.c_str());
+        memcpy(gArchive.path, path.CStr(), path.Length() + 1);
+        gArchive.isRunningProgram = true;
+        HANDLE archive = OpenArchiveFile();
+        EXPECT_EQ(archive != INVALID_HANDLE_VALUE, c.own) << path.CStr();
+        if (archive != INVALID_HANDLE_VALUE) CloseHandle(archive);
+        // Any file opens when it is not the program's own.
+        gArchive.isRunningProgram = false;
+        archive = OpenArchiveFile();
+        EXPECT_NE(archive, INVALID_HANDLE_VALUE) << path.CStr();
+        CloseHandle(archive);
+    }
 }
 
 }  // namespace
