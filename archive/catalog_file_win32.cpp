@@ -66,7 +66,7 @@ HANDLE OpenArchiveFile() {
     // Another program may rename a running program and put another file at
     // its name, to have its own archive unpacked and run with this
     // process's rights: such a file is not opened.
-    if (gArchive.isRunningProgram && !IsRunningProgramFile(file)) {
+    if (file != INVALID_HANDLE_VALUE && gArchive.isRunningProgram && !IsRunningProgramFile(file)) {
         CloseHandle(file);
         return INVALID_HANDLE_VALUE;
     }
