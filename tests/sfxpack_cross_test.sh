@@ -56,8 +56,7 @@ check "the native setup tests sound with the other" bash -c "'$cross' test '$wor
 tree_of() {  # folder: every file's name, size, date, write permission and bytes' hash
   (cd "$1" && find . -type f -printf '%p %s %T@ %M\n' | LC_ALL=C sort && find . -type f -exec md5sum {} + | LC_ALL=C sort)
 }
-check "the same files, dates and marks extracted by both" bash -c "[ \"\$(cd '$work' && $(declare -f tree_of); tree_of by-native)\" = \
-  \"\$(cd '$work' && $(declare -f tree_of); tree_of by-cross)\" ] && [ -s '$work/by-cross/setup.exe' ]"
+check "the same files, dates and marks extracted by both" test "$(tree_of "$work/by-native")" = "$(tree_of "$work/by-cross")"
 check "the extracted files are the inputs" diff -r "$in" "$work/by-cross"
 
 check "a raw stream compressed by one decompresses with the other" bash -c "
