@@ -221,9 +221,12 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
                        "SFX_TEST_SETUP=${TEST_SETUP_WINDOWS};SFX_FACE_SETUP=${FACE_SETUP_WINDOWS}")
 
   # End to end: the real launcher running setups that sfxpack made, with a
-  # setup program that records what it was given.
+  # setup program that records what it was given; window_text reads what
+  # the launcher's windows show.
   add_executable(setup_recorder tests/e2e/setup_recorder.cpp)
   target_link_options(setup_recorder PRIVATE -static)
+  add_executable(window_text tests/e2e/window_text.cpp)
+  target_link_options(window_text PRIVATE -static -municode)
   add_test(NAME end_to_end
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_e2e.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/e2e)
@@ -239,10 +242,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_switches.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/switches)
   # The same launcher in folders named in any script, under several code
-  # pages; window_text reads what its progress window shows.
-  add_executable(window_text tests/e2e/window_text.cpp)
-  target_link_options(window_text PRIVATE -static -municode)
+  # pages.
   add_test(NAME unicode_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_unicode.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
-                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/unicode $<TARGET_FILE:window_text>)
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/unicode)
+  set_tests_properties(end_to_end hostile_runs switch_runs unicode_runs PROPERTIES ENVIRONMENT
+                       "SFX_WINDOW_TEXT=$<TARGET_FILE:window_text>")
 endif()

@@ -171,14 +171,16 @@ printf '%s\n' '#!/bin/sh' \
   'mount -t proc proc /proc; mount -t sysfs sys /sys' \
   'mkdir -p /dev/pts /dev/shm; mount -t devpts devpts /dev/pts; mount -t tmpfs tmpfs /dev/shm; mount -t tmpfs tmpfs /run' \
   'cd /checks' \
-  'xvfb-run -a -s "-screen 0 1024x768x24" sh -c "wine wineboot -i >/dev/null 2>&1; sh launcher_cases.sh wine /checks/shots; wineserver -w"' \
+  'xvfb-run -a -s "-screen 0 1024x768x24" sh -c "wine wineboot -i >/dev/null 2>&1; sh launcher_cases.sh wine /checks/shots >/checks/results.txt; wineserver -w"' \
   'sync' \
   'echo o >/proc/sysrq-trigger' >"$files/i686/check.sh"
 chmod +x "$files/i686/check.sh"
 
 # The guest's own disk is never written: its writes go to a snapshot that
 # ends with the run. The checks come on a second disk, without a journal, so
-# that what the guest wrote there can be read after it has powered off.
+# that what the guest wrote there can be read after it has powered off: the
+# screenshots and the results. The results go there, not to the console,
+# where the kernel's messages may land in the middle of a line.
 rm -f "$work/checks.img"
 mke2fs -q -t ext2 -d "$files/i686" "$work/checks.img" 512M
 timeout 3600 qemu-system-x86_64 -m 2048 -smp 1 -kernel "$kernel" -initrd "$initrd" \
@@ -186,9 +188,12 @@ timeout 3600 qemu-system-x86_64 -m 2048 -smp 1 -kernel "$kernel" -initrd "$initr
   -drive "file=$cache/$key/base.img,format=raw,if=virtio,snapshot=on" \
   -drive "file=$work/checks.img,format=raw,if=virtio" \
   -display none -no-reboot -monitor none -serial "file:$work/check.log"
-rm -rf "$work/shots"
+rm -rf "$work/shots" "$work/results.txt"
 debugfs -R "rdump /shots $work" "$work/checks.img" >/dev/null 2>&1 || true
+debugfs -R "dump /results.txt $work/results.txt" "$work/checks.img" >/dev/null 2>&1 || true
 rm -f "$work/checks.img"
+touch "$work/results.txt"
+[ -s "$work/results.txt" ] || { echo "the guest wrote no results; the end of its console:"; tail -20 "$work/check.log"; }
 
 # The same cases with the x86_64 launcher, here.
 rm -rf "$work/host-prefix" "$work/host-shots"
@@ -209,7 +214,7 @@ normalise() {
     sed -E 's/sfx-[0-9A-F]{8}/sfx-N/g; s/^(RESULT [a-z]+ recorder tree=(setup|Установка)\.exe) .*/\1/
             s/^(RESULT [a-z]+ recorder cwd=Z:\\).*/\1.../' | sort
 }
-results=$(normalise <"$work/check.log")
+results=$(normalise <"$work/results.txt")
 host_results=$(normalise <"$work/host.log")
 
 failures=0

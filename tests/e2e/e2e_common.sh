@@ -1,7 +1,9 @@
 # Shared by the end-to-end scripts: the Wine paths, starting a launcher and
 # waiting for it, finding and answering its windows, building setups.
-# Expects sfxpack, launcher and out set, DISPLAY and WINEPREFIX exported.
+# Expects sfxpack, launcher and out set, DISPLAY and WINEPREFIX exported,
+# and SFX_WINDOW_TEXT naming window_text.exe, which reads a window's texts.
 wine=/usr/lib/wine/wine64
+window_text=$SFX_WINDOW_TEXT
 export WINEDEBUG=-all
 rm -rf "$out" && mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
@@ -22,7 +24,10 @@ wait_launcher() {
     sleep 0.1
   done
   if kill -0 "$launcher_pid" 2>/dev/null; then
-    echo "timed out; windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    echo "timed out; windows shown:"
+    xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | while read -r title; do
+      echo "  [$title] $($wine "$window_text" "$title" all 2>/dev/null | tr -d '\r' | tr '\n' '|')"
+    done
     kill "$launcher_pid"
     return 124
   fi

@@ -2,7 +2,7 @@
 # End-to-end runs of the real launcher (x86_64) under Wine on a virtual
 # display: setups made with sfxpack, a recording setup program, real
 # windows driven with xdotool, screenshots with ImageMagick's import.
-# Usage: run_e2e.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
+# Usage: run_e2e.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY, WINEPREFIX and SFX_WINDOW_TEXT set)
 set -u
 sfxpack=$1 launcher=$2 recorder=$3 out=$4
 source "$(dirname "$0")/e2e_common.sh"

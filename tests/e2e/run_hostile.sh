@@ -9,7 +9,7 @@
 # extraction folder may change, nothing that was there may be lost, the run
 # works or stops with a box and a non-zero exit code, and nothing it made
 # stays behind.
-# Usage: run_hostile.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR SWAP_RUNNER   (DISPLAY and WINEPREFIX set)
+# Usage: run_hostile.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR SWAP_RUNNER   (DISPLAY, WINEPREFIX and SFX_WINDOW_TEXT set)
 set -u
 sfxpack=$1 launcher=$2 recorder=$3 out=$4 swap_runner=$5
 source "$(dirname "$0")/e2e_common.sh"

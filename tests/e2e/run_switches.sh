@@ -5,7 +5,7 @@
 # of the launcher's may appear. Each run must end by itself with the code the README's table
 # gives, leave nothing behind and say in its log what happened. Setups built
 # with --no-switches, or without the builder's section, must run as before.
-# Usage: run_switches.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY and WINEPREFIX set)
+# Usage: run_switches.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY, WINEPREFIX and SFX_WINDOW_TEXT set)
 set -u
 sfxpack=$1 launcher=$2 recorder=$3 out=$4
 source "$(dirname "$0")/e2e_common.sh"

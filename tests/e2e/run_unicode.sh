@@ -4,9 +4,9 @@
 # placed in, and the temporary folder set to, folders named in Polish,
 # Greek, Cyrillic and Japanese letters, under three system code pages. Wine
 # takes its code page from the locale it starts in.
-# Usage: run_unicode.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR WINDOW_TEXT   (DISPLAY and WINEPREFIX set)
+# Usage: run_unicode.sh SFXPACK LAUNCHER RECORDER OUTPUT_DIR   (DISPLAY, WINEPREFIX and SFX_WINDOW_TEXT set)
 set -u
-sfxpack=$1 launcher=$2 recorder=$3 out=$4 window_text=$5
+sfxpack=$1 launcher=$2 recorder=$3 out=$4
 source "$(dirname "$0")/e2e_common.sh"
 
 payload="$out/payload"
