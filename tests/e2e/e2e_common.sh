@@ -11,6 +11,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 temp_windows=$($wine cmd.exe /c echo %TEMP% 2>/dev/null | tr -d '\r')\\
 temp=$($wine winepath.exe -u "$temp_windows" 2>/dev/null | tr -d '\r')
 temp=${temp%/}
+# Each script starts from an empty temporary folder: a delete list that an
+# earlier run left there would send a shared run to a folder of its own.
+case $temp in "$WINEPREFIX"/*/Temp) rm -rf "${temp:?}"/* ;; esac
 result_unix="$out/result.txt"
 export SFX_RESULT=$($wine winepath.exe -w "$result_unix" 2>/dev/null | tr -d '\r')
 echo "Wine's temporary folder: $temp_windows ($temp)"
