@@ -45,7 +45,8 @@ Text MakeOwnFolder(const Text& parent);
 // The security descriptor an own folder is created with: for an elevated
 // run, full access for SYSTEM and the Administrators only; null otherwise.
 PSECURITY_DESCRIPTOR OwnFolderSecurity();
-// Removes the own folder with all it holds, read-only files too, by wide
-// paths of any length, without following a link or junction out of it;
-// nothing without one.
+// Gives back the delete list and the extraction folder, held since the
+// extraction, then removes the own folder with all it holds, read-only
+// files too, by wide paths of any length, without following a link or
+// junction out of it; nothing more without one.
 void RemoveOwnFolder();

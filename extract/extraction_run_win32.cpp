@@ -20,11 +20,13 @@
 namespace {
 
 // The archive stays open for the run, the entry list filled and the
-// checksums read; all are given back however the run ends.
+// checksums read; all are given back however the run ends. The extraction
+// folder is not: it stays held until the clean-up, so that nothing can
+// rename it away and put another in its place while the program starts
+// and runs from it.
 struct RunResources {
     bool archiveOpen = false;
     ~RunResources() {
-        ReleaseExtractionFolder();
         if (archiveOpen) CloseArchive();
         ClearEntries();
         Release(gExtraction.checksums);

@@ -2,7 +2,8 @@
 # Runs of the real launcher (x86_64) under Wine in surroundings that others
 # prepared: files, folders and links planted where it works, a temporary
 # folder that is none, a setup program that leaves traps in its own folder,
-# two runs at once, another setup put at a starting setup's name. One table
+# two runs at once, another setup put at a starting setup's name, the
+# extraction folder renamed while the program runs from it. One table
 # of cases; for each, marker files in C:\, the
 # Windows folder, the profile and a victim folder, and a snapshot of drive
 # C: outside the temporary folder before and after: nothing outside the
@@ -50,6 +51,7 @@ build -o "$out/other.exe" --run setup.exe --args "/x outside" "$payload"
 build -o "$out/shared.exe" --shared-temp --run setup.exe --args "/x" "$payload"
 build -o "$out/shared-wait.exe" --shared-temp --run setup.exe --args "/wait=3000" "$payload"
 build -o "$out/sneaky.exe" --run setup.exe --args "/sneaky" "$payload"
+build -o "$out/shared-mover.exe" --shared-temp --run setup.exe --args "/move-folder" "$payload"
 build -o "$out/deep.exe" --run setup.exe --args "/deep" "$payload"
 mkdir -p "$out/marker-payload"
 cp "$recorder" "$out/marker-payload/setup.exe"
@@ -101,17 +103,23 @@ case_setup_swapped_while_starting() {
   rm -f "$out/swapped.exe.moved"
   setup=swapped.exe swap=other.exe expect="Archive read error:1392"
 }
+# The program starts and runs from the extraction folder by its path: while
+# it runs, another program tries to rename that folder away (and could then
+# put another in its place). A folder of its own is the program's current
+# folder as well, which Wine holds too; a shared one is not.
+case_temporary_folder_moved_while_the_program_runs() { setup=shared-mover.exe expect=works where=temp moves=1 stays=./sub; }
 # The first run shares the temporary folder, where the folders it made stay
 # (only files are deleted there).
 case_two_runs_one_second_apart() { setup=shared-wait.exe expect=works where=temp second=1 stays=./sub; }
 
 for name in planted_configuration_held planted_configuration_folder planted_list_folder link_at_entry_folder \
   link_at_entry_file setup_leaves_a_fullwidth_folder setup_leaves_a_259_character_path \
-  temp_is_windows_existing_name temp_is_windows_trailing_dot setup_swapped_while_starting two_runs_one_second_apart; do
+  temp_is_windows_existing_name temp_is_windows_trailing_dot setup_swapped_while_starting \
+  temporary_folder_moved_while_the_program_runs two_runs_one_second_apart; do
   rm -f "$result_unix" "$out/second.txt"
   temp_before=$(temp_content)
   before=$(snapshot)
-  setup= expect= where= second= hold_pid= stays= swap=
+  setup= expect= where= second= hold_pid= stays= swap= moves=
   "case_$name"
   planted=$(comm -13 <(echo "$temp_before") <(temp_content))
   if [ -n "$swap" ]; then start_launcher "$swap_runner" "$setup" "$swap"; else start_launcher "$setup"; fi
@@ -130,6 +138,7 @@ for name in planted_configuration_held planted_configuration_folder planted_list
       temp) check "$name: the first run in the temporary folder ($(ran_in))" test "$(ran_in)" = "$temp_windows" ;;
       windows) check "$name: the setup ran in a folder of its own in C:\\windows ($(ran_in))" in_own_folder 'C:\windows\' ;;
     esac
+    [ -z "$moves" ] || check "$name: the folder could not be renamed while the program ran" grep -qx "moved=no" "$result_unix"
   else
     title=${expect%%:*} expected_code=${expect##*:}
     expect_box "$title" "$name"

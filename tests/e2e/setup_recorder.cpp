@@ -5,6 +5,8 @@
 // "/delete-list" tries to remove the launcher's delete list before exiting;
 // "/wait=MS" waits that long first. For the hostile runs: "/hold=PATH"
 // holds that file open (others may only read it) while it waits;
+// "/move-folder" tries, as another program could, to rename the folder it
+// runs from away (and back), and records "moved=yes" or "moved=no";
 // "/sneaky" makes, in its current folder, a folder whose name the code page
 // would turn into "..\..\..\..\outside", with a file in it; "/deep" makes a
 // file there whose path takes 259 characters. "/tree" adds every file
@@ -80,6 +82,12 @@ int main() {
         if (search != INVALID_HANDLE_VALUE) FindClose(search);
         if (strstr(commandLine, "/tree")) ListTree(result, here, here.size());
         if (strstr(commandLine, "/codepage")) fprintf(result, "codepage=%u\n", GetACP());
+        if (strstr(commandLine, "/move-folder")) {
+            std::wstring from = here.substr(0, here.size() - 1), to = from + L"-moved";
+            bool moved = MoveFileW(from.c_str(), to.c_str()) != 0;
+            if (moved) MoveFileW(to.c_str(), from.c_str());
+            fprintf(result, "moved=%s\n", moved ? "yes" : "no");
+        }
         fclose(result);
     }
     if (strstr(commandLine, "/delete-list")) {

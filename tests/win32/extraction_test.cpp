@@ -81,19 +81,23 @@ const char kConfig[] = "[VOLQ Configuration]\r\nExecutable=setup.exe\r\nParamete
 
 class ExtractionTest : public ::testing::Test {
 protected:
-    // The last run's list is held until its clean-up: given back before the
-    // folders go.
-    ~ExtractionTest() override { ReleaseDeleteList(); }
+    // The last run's list and folder are held until its clean-up: given
+    // back before the folders go.
+    ~ExtractionTest() override {
+        ReleaseDeleteList();
+        ReleaseExtractionFolder();
+    }
     std::string Run(const std::vector<TestEntry>& entries, const std::string& configuration = kConfig) {
         std::string archive = archives_.Path() + "\\setup.exe";
         UseTestArchive(archive, WriteTestArchive(archive, entries, configuration));
         return Extract(out_.Path());
     }
-    // A run into `destination` after the run before: its list, which it
-    // holds until its clean-up, is closed and removed, as the launcher's
-    // next start would find it.
+    // A run into `destination` after the run before: its list and folder,
+    // which it holds until its clean-up, are given back and the list
+    // removed, as the launcher's next start would find them.
     static std::string Extract(const std::string& destination) {
         ReleaseDeleteList();
+        ReleaseExtractionFolder();
         DeleteFileA((destination + "\\$d$e$l$.lst").c_str());
         Text command = ExtractArchive(nullptr, Text(destination.c_str()), ReadTestCatalog);
         return std::string(command.Data(), command.Length());
@@ -634,6 +638,25 @@ TEST_F(ExtractionTest, CleanUpDeletesOnlyTheFilesTheRunCreated) {
 
 // The setup program may hold the list only for reading: it can neither
 // change nor remove it, so the clean-up deletes what the run wrote.
+// The program starts and runs from the extraction folder by its path: until
+// the clean-up, nothing can rename the folder away and put another with
+// other files in its place.
+TEST_F(ExtractionTest, TheFolderCantBeRenamedUntilTheCleanUp) {
+    for (const char* configuration : {kConfig, "[VOLQ Configuration]\r\nExecutable=setup.exe\r\n[sfxpack]\r\nOwnFolder=1\r\n"}) {
+        std::string command = Run({{"setup.exe", "MZ"}}, configuration);
+        std::string folder = gExtensions.ownFolder[0] ? std::string(gExtensions.ownFolder, strlen(gExtensions.ownFolder) - 1)
+                                                      : out_.Path();
+        ASSERT_EQ(command.rfind(folder + "\\setup.exe", 0), 0u) << command;
+        std::string moved = folder + "-moved";
+        EXPECT_FALSE(MoveFileA(folder.c_str(), moved.c_str())) << folder;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << folder;
+        DeleteListedFiles();
+        RemoveOwnFolder();
+        EXPECT_FALSE(Exists(moved));
+    }
+    EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
+}
+
 TEST_F(ExtractionTest, TheListCanBeReadButNotChangedWhileTheRunHoldsIt) {
     Run({{"a.txt", "a"}});
     EXPECT_FALSE(DeleteFileA(Out("$d$e$l$.lst").c_str()));
