@@ -636,8 +636,6 @@ TEST_F(ExtractionTest, CleanUpDeletesOnlyTheFilesTheRunCreated) {
     EXPECT_EQ(gExtraction.deleteList, nullptr);
 }
 
-// The setup program may hold the list only for reading: it can neither
-// change nor remove it, so the clean-up deletes what the run wrote.
 // The program starts and runs from the extraction folder by its path: until
 // the clean-up, nothing can rename the folder away and put another with
 // other files in its place.
@@ -657,6 +655,8 @@ TEST_F(ExtractionTest, TheFolderCantBeRenamedUntilTheCleanUp) {
     EXPECT_EQ(FilesIn(out_.Path()), std::vector<std::string>{});
 }
 
+// The setup program may hold the list only for reading: it can neither
+// change nor remove it, so the clean-up deletes what the run wrote.
 TEST_F(ExtractionTest, TheListCanBeReadButNotChangedWhileTheRunHoldsIt) {
     Run({{"a.txt", "a"}});
     EXPECT_FALSE(DeleteFileA(Out("$d$e$l$.lst").c_str()));
