@@ -8,8 +8,8 @@
 
 // Opens `path` for appending, created when missing.
 void OpenRunLog(const wchar_t* path);
-// Writes one line; line breaks inside `text` become blanks. Nothing without
-// a log.
+// Writes one line; line breaks and other controls inside `text` become
+// blanks (FlattenToOneLine). Nothing without a log.
 void LogLine(const char* event, const char* text);
 // Writes one line with a number, an exit code.
 void LogNumber(const char* event, uint32_t number);

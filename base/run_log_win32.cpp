@@ -14,13 +14,11 @@ void OpenRunLog(const wchar_t* path) {
 void LogLine(const char* event, const char* text) {
     if (!gRunLog) return;
     Text line(event);
-    line.Append(' ').Append(text).Append("\r\n");
-    char* c = line.Data();
-    for (size_t i = line.Length() - 2; i-- > 0;) {
-        if (c[i] == '\r' || c[i] == '\n') c[i] = ' ';
-    }
+    line.Append(' ').Append(text);
+    size_t length = FlattenToOneLine(line.Data(), line.Length());
+    line = line.Sub(0, length).Append("\r\n");
     DWORD written;
-    WriteFile(gRunLog, c, static_cast<DWORD>(line.Length()), &written, nullptr);
+    WriteFile(gRunLog, line.Data(), static_cast<DWORD>(line.Length()), &written, nullptr);
 }
 
 void LogNumber(const char* event, uint32_t number) { LogLine(event, IntegerToText(static_cast<int32_t>(number)).CStr()); }

@@ -117,3 +117,23 @@ Text FileNamePart(const Text& path) {
     size_t split = LastPathSeparator(path);
     return split == kNotFound ? path : path.Sub(split + 1);
 }
+
+size_t FlattenToOneLine(char* text, size_t length) {
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+        size_t width = c < 0x20 || c == 0x7F                                       ? 1
+                       : c == 0xC2 && next >= 0x80 && next <= 0x9F                 ? 2
+                       : c == 0xE2 && next == 0x80 && i + 2 < length &&
+                               (static_cast<unsigned char>(text[i + 2]) | 1) == 0xA9 ? 3
+                                                                                     : 0;
+        if (width) {
+            text[kept++] = ' ';
+            i += width - 1;
+        } else {
+            text[kept++] = text[i];
+        }
+    }
+    return kept;
+}

@@ -64,3 +64,9 @@ inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 size_t LastPathSeparator(const Text& path);
 Text DirectoryPart(const Text& path);
 Text FileNamePart(const Text& path);
+
+// Makes `text` (UTF-8) one line of a log, in place, and returns its new
+// length: every character that some reader takes for a line break or
+// another control (C0 and C1 controls, DEL, U+2028, U+2029) becomes one
+// blank, so that no value can start a line of its own.
+size_t FlattenToOneLine(char* text, size_t length);

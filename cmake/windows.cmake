@@ -30,6 +30,7 @@ set(WIN32_SOURCES
   launcher/program_launch_win32.cpp
   extract/safe_files_win32.cpp
   extract/delete_list_win32.cpp
+  extract/replaced_files_win32.cpp
   launcher/command_switches_win32.cpp
   launcher/main_sequence_win32.cpp
 )
@@ -132,7 +133,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
   set(STARTER_ENTRY StarterEntry)
 endif()
-add_executable(starter WIN32 starter/starter_win32.cpp)
+add_executable(starter WIN32 starter/starter_win32.cpp starter/shell_arguments.cpp base/command_line.cpp)
 target_compile_options(starter PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 target_link_options(starter PRIVATE -nostartfiles -nodefaultlibs -Wl,-e,${STARTER_ENTRY} -Wl,--gc-sections -s)
 target_link_libraries(starter PRIVATE msvcrt kernel32 gcc)
@@ -246,6 +247,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   add_test(NAME unicode_runs
            COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_unicode.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
                    $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/unicode)
-  set_tests_properties(end_to_end hostile_runs switch_runs unicode_runs PROPERTIES ENVIRONMENT
+  # Where the user's own files are at stake, and batch programs' arguments.
+  add_test(NAME user_file_runs
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_user_files.sh ${SFX_NATIVE_DIR}/sfxpack $<TARGET_FILE:launcher>
+                   $<TARGET_FILE:setup_recorder> ${CMAKE_BINARY_DIR}/user-files)
+  set_tests_properties(end_to_end hostile_runs switch_runs unicode_runs user_file_runs PROPERTIES ENVIRONMENT
                        "SFX_WINDOW_TEXT=$<TARGET_FILE:window_text>")
 endif()

@@ -6,6 +6,7 @@
 #include "extract/delete_list.h"
 #include "extract/extensions.h"
 #include "extract/extraction_state.h"
+#include "extract/replaced_files.h"
 #include "extract/safe_files.h"
 
 namespace {
@@ -55,6 +56,7 @@ bool CreateDeleteList(const Text& path, int32_t entries) {
     gExtraction.deleteList = list;
     gExtraction.created = static_cast<FileIdentity*>(AllocateOrFail((entries > 0 ? entries : 1) * sizeof(FileIdentity)));
     gExtraction.createdCount = 0;
+    StartReplacedFiles(entries);
     return true;
 }
 
@@ -71,7 +73,9 @@ void AddDeleteListLine(const Text& line, const FileIdentity& identity) {
 }
 
 void DeleteListedFiles() {
-    if (DWORD error = DeleteWhatIsListed()) RaiseInOutError(error);
+    DWORD error = DeleteWhatIsListed();
+    RestoreReplacedFiles();
+    if (error) RaiseInOutError(error);
 }
 
 void ReleaseDeleteList() {
@@ -89,4 +93,6 @@ void TakeBackRun() {
         CloseHandle(gExtraction.targetHandle);
     }
     DeleteWhatIsListed();
+    RestoreReplacedFiles();
+    RemoveMadeFolders();
 }

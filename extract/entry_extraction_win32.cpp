@@ -12,6 +12,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
+#include "extract/replaced_files.h"
 #include "extract/safe_files.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
@@ -33,7 +34,12 @@ bool IsFile(const Text& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-static bool MakeDirectory(const Text& path) { return CreateDirectoryW(WideText(path).Data(), nullptr) != 0; }
+static bool MakeDirectory(const Text& path) {
+    WideText wide(path);
+    if (!CreateDirectoryW(wide.Data(), nullptr)) return false;
+    RecordMadeFolder(wide.Data());
+    return true;
+}
 
 void CreateDirectoryPath(const Text& directory) {
     if (directory.Empty()) RaiseInvalidDirectory();
@@ -156,6 +162,21 @@ bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOption
         gExtraction.checksums && index < EntryCount() - 1 ? gExtraction.checksums[index] : kNoChecksum;
     *targetPath = BuildTargetPath(IncludeBackslash(destination), entry.name, options.useDirs);
     return WriteEntryFile(*targetPath, entry, checksum, packedDate, options, identity);
+}
+
+void RefuseToReplaceTheSetup(const Text& folder, bool useDirs, int32_t count) {
+    BY_HANDLE_FILE_INFORMATION setup, found;
+    if (!GetFileInformationByHandle(gExtraction.archiveHandle, &setup)) return;
+    for (int32_t i = 0; i < count; ++i) {
+        Text path = IncludeBackslash(folder) + StoredRelativePart(ParseEntryLine(GetEntry(i)).name, useDirs);
+        HANDLE file = OpenPath(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               OPEN_EXISTING, 0);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        bool same = GetFileInformationByHandle(file, &found) && found.dwVolumeSerialNumber == setup.dwVolumeSerialNumber &&
+                    found.nFileIndexHigh == setup.nFileIndexHigh && found.nFileIndexLow == setup.nFileIndexLow;
+        CloseHandle(file);
+        if (same) return StopRun(path, ERROR_WRITE_FAULT, kUnwritableFile);
+    }
 }
 
 bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content) {

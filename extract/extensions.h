@@ -37,6 +37,11 @@ void ReadExtensions(const SetupSettings& settings);
 // wrongly).
 bool IsTemporaryFolder(const Text& folder);
 
+// Writes a random name that no one can foresee, "sfx-" and eight
+// hexadecimal digits, zero-terminated, at `name` (13 bytes); false when the
+// system gives no random number.
+bool MakeRunName(char* name);
+
 // Creates a new folder below `parent` under a random name, never one that
 // exists already, and records it. Run elevated, only SYSTEM and the
 // Administrators may enter it, so that nothing running without those rights

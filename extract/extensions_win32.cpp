@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "base/memory.h"
+#include "base/run_log.h"
 #include "base/wide_text_win32.h"
 #include "base/win32_seams.h"
 #include "extract/delete_list.h"
 #include "extract/entry_extraction.h"
+#include "extract/extraction_state.h"
 #include "extract/safe_files.h"
 #include "format/target_path.h"
 
@@ -66,6 +68,15 @@ PSECURITY_DESCRIPTOR OwnFolderSecurity() {
     return gSeams.isElevated() ? const_cast<uint8_t*>(kAdministratorsOnly) : nullptr;
 }
 
+bool MakeRunName(char* name) {
+    uint32_t random;
+    if (!RtlGenRandom(&random, sizeof random)) return false;
+    memcpy(name, "sfx-", 4);
+    for (int i = 4; i < 12; ++i, random <<= 4) name[i] = kHexDigits[random >> 28];
+    name[12] = 0;
+    return true;
+}
+
 Text MakeOwnFolder(const Text& parent) {
     char* folder = gExtensions.ownFolder;
     Text base = IncludeBackslash(parent);
@@ -77,11 +88,7 @@ Text MakeOwnFolder(const Text& parent) {
     // exists is never taken over but tried again with another.
     bool made = false;
     for (uint32_t attempt = 0; attempt < 100 && !made; ++attempt) {
-        uint32_t random;
-        if (!RtlGenRandom(&random, sizeof random)) break;
-        memcpy(name, "sfx-", 4);
-        for (int i = 4; i < 12; ++i, random <<= 4) name[i] = kHexDigits[random >> 28];
-        name[12] = 0;
+        if (!MakeRunName(name)) break;
         made = CreateDirectoryW(WideText(folder).Data(), &security) != 0;
         if (!made && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
@@ -103,36 +110,54 @@ constexpr size_t kLongPathSize = 32768;
 
 bool IsDotOrDotDot(const wchar_t* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
+// The final path of the folder being removed, taken while it was held.
+struct HeldFinal {
+    const wchar_t* path;
+    DWORD length;
+};
+
 // `path` holds a folder ending in a backslash, `length` characters, in a
-// buffer of kLongPathSize.
-void RemoveTree(wchar_t* path, size_t length) {
-    if (length + 2 > kLongPathSize) return;
+// buffer of kLongPathSize. Each file and folder is opened for itself, never
+// what a link leads to, and deleted through its handle only when the handle
+// reaches inside the folder: a system that follows a link anyway (Wine
+// reads a link to a file as a plain file) leaves it, logged. Returns
+// whether anything was left on purpose.
+bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
+    if (length + 2 > kLongPathSize) return false;
     path[length] = '*';
     path[length + 1] = 0;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool left = false;
     do {
         const wchar_t* name = found.cFileName;
         size_t end = length;
         while (name[end - length]) ++end;
         if (IsDotOrDotDot(name) || end + 2 > kLongPathSize) continue;
         memcpy(path + length, name, (end - length + 1) * sizeof(wchar_t));
-        DWORD attributes = found.dwFileAttributes;
-        // A link or junction goes itself; what it leads to stays untouched.
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            if (!RemoveDirectoryW(path)) DeleteFileW(path);
-        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            path[end] = '\\';
-            RemoveTree(path, end + 1);
-            path[end] = 0;
-            RemoveDirectoryW(path);
+        HANDLE item = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        // One a program still holds is tried again.
+        if (item == INVALID_HANDLE_VALUE) continue;
+        if (!LiesBelow(item, held.path, held.length)) {
+            LogLine("left", Utf8FromWide(path + 4).CStr());
+            left = true;
         } else {
-            if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path);
+            // A link or junction goes itself; what it leads to stays untouched.
+            if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                FILE_ATTRIBUTE_DIRECTORY) {
+                path[end] = '\\';
+                left |= RemoveTree(path, end + 1, held);
+                path[end] = 0;
+            }
+            DeleteOpenFile(item);
         }
+        CloseHandle(item);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    return left;
 }
 
 }  // namespace
@@ -140,6 +165,8 @@ void RemoveTree(wchar_t* path, size_t length) {
 void RemoveOwnFolder() {
     // A failure report comes here while the run still holds both open.
     ReleaseDeleteList();
+    // The folder's final path stays in the buffer once it is given back.
+    const HeldFinal held = {gExtraction.folderFinal, gExtraction.folderFinalLength};
     ReleaseExtractionFolder();
     if (!gExtensions.ownFolder[0]) return;
     wchar_t* path = static_cast<wchar_t*>(TryAllocate(kLongPathSize * sizeof(wchar_t)));
@@ -155,9 +182,9 @@ void RemoveOwnFolder() {
     // not yet closed), over a second on a slow or busy PC: tried again for up
     // to five seconds before the folder is left.
     for (int attempt = 0; attempt < 50 && length > 0; ++attempt) {
-        RemoveTree(path, length);
+        bool left = RemoveTree(path, length, held);
         path[length - 1] = 0;
-        if (RemoveDirectoryW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+        if (left || RemoveDirectoryW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
         path[length - 1] = '\\';
         Sleep(100);
     }

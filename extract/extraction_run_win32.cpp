@@ -11,6 +11,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extensions.h"
 #include "extract/extraction_state.h"
+#include "extract/replaced_files.h"
 #include "extract/safe_files.h"
 #include "format/real_names.h"
 #include "format/target_path.h"
@@ -80,18 +81,25 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
 }
 
 // Where the entries go, with the delete list created there: the
-// destination when the run only extracts; else the destination, unless the
+// destination when the run only extracts, with a list of the run's own
+// name, so that a file of the user's at the usual name stays as it is;
+// else the destination, unless the
 // setup asks for a folder of its own, the destination is no temporary
 // folder at all, or another run is using it (its delete list stands
 // there), or anything else stands at the list's name. A folder of its own
 // is new, so nothing can stand in it.
 Text ExtractionFolder(const Text& destination, int32_t entries) {
     CreateDirectoryPath(destination);
+    if (gExtensions.extractOnly) {
+        char name[13];
+        if (!MakeRunName(name) || !CreateDeleteList(IncludeBackslash(destination) + name, entries))
+            RaiseInOutError(GetLastError());
+        return destination;
+    }
     const Text listName(kDeleteListName);
-    if ((gExtensions.extractOnly || (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination))) &&
+    if (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination) &&
         CreateDeleteList(IncludeBackslash(destination) + listName, entries))
         return destination;
-    if (gExtensions.extractOnly) RaiseInOutError(GetLastError());
     Text folder = MakeOwnFolder(destination);
     if (!CreateDeleteList(folder + listName, entries)) RaiseInOutError(GetLastError());
     return folder;
@@ -102,6 +110,7 @@ Text ExtractionFolder(const Text& destination, int32_t entries) {
 Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCatalog)()) {
     gExtraction.cancelRequested = false;
     gExtraction.stopCode = 0;
+    ForgetMadeFolders();
     ResetExtensions();
     StartProgressRun(progressDialog);
     Text command;
@@ -149,6 +158,8 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         folder = ExtractionFolder(destination, configurationIndex);
         HoldExtractionFolder(folder);
         LogLine("folder", folder.CStr());
+        // A folder that was there before may hold the running setup itself.
+        if (!gExtensions.ownFolder[0]) RefuseToReplaceTheSetup(folder, options.useDirs, configurationIndex);
     }
     for (int32_t i = 0; i < configurationIndex && !gExtraction.cancelRequested; ++i) {
         Text targetPath;
@@ -161,9 +172,18 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
     // A run that stopped early, cancelled or on a damaged file, leaves
     // nothing behind.
     if (gExtraction.cancelRequested) {
+        // A stop has its code already; the user's cancel is one, in every
+        // setup with the builder's section.
+        if (gExtraction.stopCode == 0) {
+            LogLine("cancel", folder.CStr());
+            if (settings.builderSection) gExtraction.stopCode = ERROR_CANCELLED;
+        }
         TakeBackRun();
-        if (gExtraction.stopCode == 0 && gExtensions.exitCode) gExtraction.stopCode = ERROR_CANCELLED;
     } else {
+        // The new files stay where the run only extracts: what they replaced
+        // goes.
+        if (gExtensions.extractOnly) DropReplacedFiles();
+        ForgetMadeFolders();
         if (!settings.executable.Empty()) command = ProgramCommand(folder, settings.executable, settings.parameters);
     }
     gExtraction.cancelRequested = false;

@@ -13,6 +13,20 @@
 // Room for the final path of a file or folder of the run, in characters.
 constexpr DWORD kFinalPathSize = 520;
 
+// A file the run set aside (extract/replaced_files.h): where it was, owned,
+// and the name it was set aside under, after its own and a dot.
+struct ReplacedFile {
+    FileIdentity identity;
+    char* path;
+    char aside[13];
+};
+
+// A folder the run made, in a list of them, the newest first.
+struct MadeFolder {
+    MadeFolder* next;
+    wchar_t path[1];
+};
+
 struct ExtractionState {
     HANDLE archiveHandle;
     HANDLE targetHandle;
@@ -49,6 +63,11 @@ struct ExtractionState {
     HANDLE deleteList;
     FileIdentity* created;
     int32_t createdCount;
+
+    // The files the run set aside to replace them, and the folders it made.
+    ReplacedFile* replaced;
+    int32_t replacedCount;
+    MadeFolder* madeFolders;
 
     // The extraction folder, held open for the run, and its final path.
     HANDLE folderHandle;

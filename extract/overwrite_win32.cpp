@@ -4,6 +4,7 @@
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
 #include "extract/overwrite.h"
+#include "extract/replaced_files.h"
 #include "extract/safe_files.h"
 
 OverwriteAnswer AskOverwrite(const Text& targetPath) {
@@ -24,8 +25,9 @@ bool ConfirmOverwrite(const Text& targetPath, bool overWrite) {
         if (answer == OverwriteAnswer::Cancel) RequestCancel();
         if (answer != OverwriteAnswer::Yes) return false;
     }
-    // Only a file at that very path goes, never one that a link, a junction
-    // or a short name leads to; creating the new file then fails instead.
-    DeleteFileInside(targetPath, nullptr);
+    // Only a file at that very path is set aside, never one that a link, a
+    // junction or a short name leads to; creating the new file then fails
+    // instead.
+    SetAsideInside(targetPath);
     return true;
 }

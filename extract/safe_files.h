@@ -21,11 +21,22 @@ struct FileIdentity {
 void HoldExtractionFolder(const Text& folder);
 void ReleaseExtractionFolder();
 
+// Whether what `handle` reaches lies below the folder whose final path is
+// `folder`, `folderLength` characters: a link that the system followed,
+// though asked for the link itself, leads elsewhere.
+bool LiesBelow(HANDLE handle, const wchar_t* folder, DWORD folderLength);
+
 // Creates a new file at `path` below the held folder, for writing and
 // deleting: never one that exists, and only where the path itself leads
 // (no link, junction or alias on the way, one name only). Otherwise
 // INVALID_HANDLE_VALUE, and whatever the attempt created is gone again.
 HANDLE CreateFileInside(const Text& path, FileIdentity* identity);
+
+// Opens the file at `path` for deleting, renaming and its attributes when it
+// is the file `identity` names, or, with no identity, when it lies at that
+// very path below the held folder; its identity in `found`. Otherwise
+// INVALID_HANDLE_VALUE.
+HANDLE OpenFileInside(const Text& path, const FileIdentity* identity, FileIdentity* found);
 
 // Deletes the file at `path` when it is the file `identity` names, or, with
 // no identity, when it lies at that very path below the held folder (not

@@ -37,6 +37,18 @@ bool LiesAt(HANDLE file, const Text& path) {
                                             TRUE) == CSTR_EQUAL;
 }
 
+}  // namespace
+
+bool LiesBelow(HANDLE handle, const wchar_t* folder, DWORD folderLength) {
+    wchar_t final[kFinalPathSize];
+    DWORD length = FinalPath(handle, final);
+    return folderLength > 0 && length > folderLength + 1 && final[folderLength] == '\\' &&
+           CompareStringOrdinal(final, static_cast<int>(folderLength), folder, static_cast<int>(folderLength), TRUE) ==
+               CSTR_EQUAL;
+}
+
+namespace {
+
 bool Identify(HANDLE file, FileIdentity* identity, BY_HANDLE_FILE_INFORMATION* info) {
     if (!GetFileInformationByHandle(file, info) ||
         (info->dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
@@ -78,16 +90,23 @@ HANDLE CreateFileInside(const Text& path, FileIdentity* identity) {
     return INVALID_HANDLE_VALUE;
 }
 
-bool DeleteFileInside(const Text& path, const FileIdentity* identity) {
+HANDLE OpenFileInside(const Text& path, const FileIdentity* identity, FileIdentity* found) {
     HANDLE file = OpenPath(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FileIdentity found;
+    if (file == INVALID_HANDLE_VALUE) return file;
     BY_HANDLE_FILE_INFORMATION info;
-    bool same = Identify(file, &found, &info) &&
-                (identity ? memcmp(&found, identity, sizeof found) == 0 : LiesAt(file, path));
-    bool deleted = same && DeleteOpenFile(file);
+    if (Identify(file, found, &info) && (identity ? memcmp(found, identity, sizeof *found) == 0 : LiesAt(file, path)))
+        return file;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool DeleteFileInside(const Text& path, const FileIdentity* identity) {
+    FileIdentity found;
+    HANDLE file = OpenFileInside(path, identity, &found);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool deleted = DeleteOpenFile(file);
     CloseHandle(file);
     return deleted;
 }

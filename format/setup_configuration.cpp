@@ -25,6 +25,8 @@ SetupSettings ReadSetupSettings(const Text& profile) {
     s.hasChecksums = FindProfileValue(profile, kBuilderSection, kKeyChecksums).length != 0;
     ReadRealText(profile, kKeyRun, &s.realExecutable);
     ReadRealText(profile, kKeyArgs, &s.realParameters);
+    s.builderSection = s.exitCode || s.ownFolder || s.passArguments || s.hasChecksums || !s.realExecutable.Empty() ||
+                       !s.realParameters.Empty();
     return s;
 }
 

@@ -19,6 +19,8 @@ struct SetupSettings {
     // Content checksums are there when "Checksums" holds anything at all;
     // then every entry is checked against its "CRC<n>".
     bool hasChecksums;
+    // Whether the builder's section is there: any of the above.
+    bool builderSection;
 };
 SetupSettings ReadSetupSettings(const Text& profile);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "base/command_line.h"
 #include "base/memory.h"
 #include "base/own_module_win32.h"
 #include "base/wide_text_win32.h"
@@ -12,8 +13,6 @@ CommandSwitches gSwitches;
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == ' ' || c == '\t'; }
-
 // Past the program's name: quoted up to the closing mark, or up to a blank,
 // then past the blanks.
 const wchar_t* ArgumentsOf(const wchar_t* line) {
@@ -22,34 +21,9 @@ const wchar_t* ArgumentsOf(const wchar_t* line) {
         while (*line && *line != '"') ++line;
         if (*line) ++line;
     } else {
-        while (*line && !IsBlank(*line)) ++line;
+        while (*line && !IsArgumentBlank(*line)) ++line;
     }
-    while (IsBlank(*line)) ++line;
-    return line;
-}
-
-// Decodes the argument at `line` into `out`, zero-terminated: 2n
-// backslashes before a quotation mark stand for n and the mark opens or
-// closes a quoted part, 2n+1 for n and a mark of its own; backslashes
-// elsewhere stand for themselves. Returns where the argument ends.
-const wchar_t* DecodeArgument(const wchar_t* line, wchar_t* out) {
-    bool quoted = false;
-    for (;; ++line) {
-        size_t backslashes = 0;
-        while (*line == '\\') ++backslashes, ++line;
-        if (*line == '"') {
-            for (; backslashes > 1; backslashes -= 2) *out++ = '\\';
-            if (backslashes)
-                *out++ = '"';
-            else
-                quoted = !quoted;
-            continue;
-        }
-        for (; backslashes > 0; --backslashes) *out++ = '\\';
-        if (!*line || (!quoted && IsBlank(*line))) break;
-        *out++ = *line;
-    }
-    *out = 0;
+    while (IsArgumentBlank(*line)) ++line;
     return line;
 }
 
@@ -94,7 +68,7 @@ void ReadSwitches(const wchar_t* commandLine) {
             kept += line - start;
             *kept++ = ' ';
         }
-        while (IsBlank(*line)) ++line;
+        while (IsArgumentBlank(*line)) ++line;
     }
     // Without the blank after the last argument kept.
     if (kept != passedOn) --kept;

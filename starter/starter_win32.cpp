@@ -4,9 +4,15 @@
 // cmd.exe, waits, and ends with that program's exit code:
 //   sfxstart.exe msi|batch|console NAME [ARGUMENTS]
 // NAME lies below the starter's own folder; ARGUMENTS follow as they were
-// typed. A batch file runs without a console window, unless "console".
+// typed, and reach the package or the batch file as the same arguments, or
+// the starter ends with ERROR_INVALID_PARAMETER and runs nothing
+// (starter/shell_arguments.h). A batch file runs without a console window,
+// unless "console".
 // Launchers that read only the catalog run it the same way.
 #include <windows.h>
+
+#include "base/command_line.h"
+#include "starter/shell_arguments.h"
 
 namespace {
 
@@ -36,16 +42,14 @@ struct Command {
 };
 
 Command gCommand;
-wchar_t gFolder[kRoom], gProgram[MAX_PATH + 16];
-
-bool IsBlank(wchar_t c) { return c == ' ' || c == '\t'; }
+wchar_t gFolder[kRoom], gProgram[MAX_PATH + 16], gScratch[kRoom];
 
 // Past one argument, quoted or not, and the blanks after it.
 const wchar_t* SkipArgument(const wchar_t* p) {
-    for (bool quoted = false; *p && (quoted || !IsBlank(*p)); ++p) {
+    for (bool quoted = false; *p && (quoted || !IsArgumentBlank(*p)); ++p) {
         if (*p == '"') quoted = !quoted;
     }
-    while (IsBlank(*p)) ++p;
+    while (IsArgumentBlank(*p)) ++p;
     return p;
 }
 
@@ -53,7 +57,7 @@ bool StartsWith(const wchar_t* text, const wchar_t* word) {
     for (; *word; ++text, ++word) {
         if (*text != *word) return false;
     }
-    return !*text || IsBlank(*text);
+    return !*text || IsArgumentBlank(*text);
 }
 
 unsigned Start() {
@@ -63,12 +67,16 @@ unsigned Start() {
     const wchar_t* name = SkipArgument(arguments);
     const wchar_t* rest = SkipArgument(name);
     const wchar_t* nameEnd = rest;
-    while (nameEnd > name && IsBlank(nameEnd[-1])) --nameEnd;
+    while (nameEnd > name && IsArgumentBlank(nameEnd[-1])) --nameEnd;
     if (*name == '"') {
         ++name;
         if (nameEnd > name && nameEnd[-1] == '"') --nameEnd;
     }
     if (name == nameEnd) return ERROR_INVALID_PARAMETER;
+    // cmd expands a "%" even between quotation marks.
+    for (const wchar_t* c = name; c < nameEnd; ++c) {
+        if (*c == '%' || *c == '"') return ERROR_INVALID_PARAMETER;
+    }
 
     DWORD folderLength = GetModuleFileNameW(nullptr, gFolder, kRoom);
     if (folderLength == 0 || folderLength >= kRoom) return ERROR_FILENAME_EXCED_RANGE;
@@ -79,26 +87,35 @@ unsigned Start() {
     gProgram[system] = 0;
 
     // "msiexec.exe" /i "FOLDER\NAME" ARGUMENTS
-    // "cmd.exe" /d /s /c ""FOLDER\NAME" ARGUMENTS": /s takes off the outer
-    // quotes and nothing else.
+    // "cmd.exe" /d /v:off /s /c "".\NAME" ARGUMENTS": /s takes off the outer
+    // quotes and nothing else. The batch file is named from its own folder,
+    // the current one, so that no "%" in the folder's path is expanded.
     gCommand.Add(L"\"");
     gCommand.Add(gProgram);
-    gCommand.Add(msi ? L"\" /i \"" : L"\" /d /s /c \"\"");
-    gCommand.Add(gFolder, gFolder + folderLength);
+    if (msi) {
+        gCommand.Add(L"\" /i \"");
+        gCommand.Add(gFolder, gFolder + folderLength);
+    } else {
+        gCommand.Add(L"\" /d /v:off /s /c \"\".\\");
+    }
     gCommand.Add(name, nameEnd);
     gCommand.Add(L"\"");
-    if (*rest) {
-        gCommand.Add(L" ");
-        gCommand.Add(rest);
-    }
+    ArgumentOutput out = {gCommand.text, kRoom, gCommand.length};
+    int refused = AppendArguments(msi ? ArgumentReader::kInstaller : ArgumentReader::kCommandShell, rest, gScratch, &out);
+    if (refused > 0) return ERROR_INVALID_PARAMETER;
+    if (refused < 0) return ERROR_FILENAME_EXCED_RANGE;
+    gCommand.length = out.length;
     if (!msi) gCommand.Add(L"\"");
     if (gCommand.overflow) return ERROR_FILENAME_EXCED_RANGE;
+    gFolder[folderLength] = 0;
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     DWORD flags = msi || console ? 0 : CREATE_NO_WINDOW;
-    if (!CreateProcessW(gProgram, gCommand.text, nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &process))
+    // From the folder of the setup's files: a bare command in the batch file
+    // never finds a program planted where the setup was started.
+    if (!CreateProcessW(gProgram, gCommand.text, nullptr, nullptr, FALSE, flags, nullptr, gFolder, &startup, &process))
         return GetLastError();
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = ERROR_GEN_FAILURE;
