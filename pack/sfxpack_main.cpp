@@ -310,8 +310,9 @@ struct BuildArguments {
 };
 
 // What --run names, judged by its bytes: a program runs as it is; an MSI
-// package or a batch file through the starter; anything else is refused.
-void StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub, std::vector<PackInput>* inputs) {
+// package or a batch file through the starter, whose path it returns;
+// anything else is refused.
+std::string StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub, std::vector<PackInput>* inputs) {
     SetupConfiguration& c = build.options.configuration;
     const PackInput* program = FindProgram(*inputs, c);
     ProgramKind kind = program ? KindOfProgram(program->stored, ReadFileStart(program->source, 1 << 16)) : ProgramKind::kProgram;
@@ -320,9 +321,11 @@ void StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub
         throw InputProblems({program->source + ": neither a Windows program (it has no executable header), an MSI package "
                              "nor a batch file, so no launcher could start it: give --run the program that opens or "
                              "installs it, packed beside it"});
-    if (kind == ProgramKind::kProgram) return;
-    UseStarter(*program, kind, build.console, FindStarter(build.stub, stub, ToolFolders()), inputs, &c);
+    if (kind == ProgramKind::kProgram) return "";
+    std::string starter = FindStarter(build.stub, stub, ToolFolders());
+    UseStarter(*program, kind, build.console, starter, inputs, &c);
     CheckInputs(*inputs, c);
+    return starter;
 }
 
 int Build(int argc, char** argv) {
@@ -429,7 +432,8 @@ int Build(int argc, char** argv) {
     }
     StringResourceSlot slot;
     CheckStub(stub, &slot);
-    StartThroughStarter(build, stub, &inputs);
+    std::string starter = StartThroughStarter(build, stub, &inputs);
+    RefuseOutputAmong(build.output, {build.stub, build.face.icon, starter});
     if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
     else UseStandIns(inputs, &build.options.configuration);
     WarnOfLongPaths(inputs, build.options.configuration);

@@ -106,10 +106,33 @@ program "$work/long/a.txt"
 check "a path too long for many temporary folders is warned of" bash -c "touch '$work/long/$long_name' &&
   '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
   grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 32 characters'"
-cp "$work/setup.exe" "$work/in/setup-out.exe"
-check "a build into a packed folder leaves the earlier setup out" bash -c "'$sfxpack' build -o '$work/in/setup-out.exe' \
-  --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/in/setup-out.exe' | grep -qE ' setup-out\.exe$'"
-rm -f "$work/in/setup-out.exe"
+# The builder never writes over what it reads, nor into a folder it packs
+# (the next build would pack the setup): output, inputs, what is named.
+mkdir -p "$work/own/sub"
+program "$work/own/a.txt"
+echo "keep" >"$work/own/READONLY.txt" && chmod a-w "$work/own/READONLY.txt"
+cp "$work/setup.exe" "$work/own/setup-out.exe"
+cp "$stub" "$work/stub-copy.exe"
+ln -s "$work/own" "$work/own-link"
+own_outputs=(
+  "$work/own/READONLY.txt|$work/own|$work/own/READONLY.txt"
+  "$work/own/setup-out.exe|$work/own|$work/own/setup-out.exe"
+  "$work/own/sub/new.exe|$work/own|it lies in the packed folder $work/own/sub"
+  "$work/own/sub/../a.txt|$work/own/a.txt|$work/own/a.txt"
+  "$work/own-link/new.exe|$work/own|it lies in the packed folder $work/own"
+  "$work/stub-copy.exe|$work/own|$work/stub-copy.exe"
+)
+snapshot() { (cd "$work" && find own stub-copy.exe -type f -exec md5sum {} + | sort; ls -A own own/sub); }
+snapshot >"$work/own.before"
+unchanged() { snapshot | cmp -s - "$work/own.before"; }
+for row in "${own_outputs[@]}"; do
+  IFS='|' read -r output input packed <<<"$row"
+  check "refused: -o $output packing $input" fails_with 1 "sfxpack build: $output: the output is one of the inputs ($packed)\$" \
+    "$sfxpack" build -o "$output" --run a.txt --stub "$work/stub-copy.exe" "$input"
+  check "  and nothing written" unchanged
+done
+check "a packed folder's parent takes the output" bash -c "'$sfxpack' build --quiet -o '$work/own-parent.exe' --run a.txt \
+  --stub '$stub' '$work/own/sub' '$work/own/a.txt'"
 head -c $(($(stat -c %s "$stub") + 200)) "$work/setup.exe" >"$work/cut.exe"
 check "a cut setup fails its test" fails_with 1 "FAILED" "$sfxpack" test "$work/cut.exe"
 # One flipped byte in the middle of random.bin's data: the checksum names it.
