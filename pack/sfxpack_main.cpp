@@ -25,6 +25,7 @@
 #include "pack/stored_names.h"
 #include "pack/stream_codec.h"
 #include "pack/utf8.h"
+#include "format/command_arguments.h"
 #include "format/dos_date_time.h"
 #include "format/target_path.h"
 
@@ -309,6 +310,30 @@ struct BuildArguments {
     SetupFace face;
 };
 
+// A batch file runs through cmd.exe, which reads its command line again for
+// characters of its own, and an MSI package through msiexec.exe's one
+// command line: either gets its arguments, and a batch file its name, as
+// the packager wrote them, or the build is refused.
+void RefuseWhatCommandLinesReshape(const SetupConfiguration& c, ProgramKind kind, const PackInput& program) {
+    const std::string& args = c.parameters;
+    size_t unsafe = FirstUnsafeForCommandShell(Text(args.data(), args.size()));
+    if (unsafe != kNotFound) {
+        std::string character = Printable(args.substr(unsafe, static_cast<uint8_t>(args[unsafe]) == 0xC2 ? 2 : 1));
+        bool batch = kind == ProgramKind::kBatchFile;
+        throw UsageError("--args '" + Printable(args) + "': holds '" + character + "', which " +
+                         (batch ? "cmd.exe, running the batch file, would take for its own"
+                                : "could reshape msiexec.exe's command line") +
+                         ": " + (batch ? "a batch file's" : "an MSI package's") +
+                         " arguments can hold none of \" % ! & | < > ^ ( ), no control character and so no folder "
+                         "macro");
+    }
+    std::string name = LandingPart(program, c);
+    size_t expanded = name.find_first_of("%!");
+    if (kind == ProgramKind::kBatchFile && expanded != std::string::npos)
+        throw InputProblems({program.source + ": cmd.exe would take the '" + name[expanded] +
+                             "' in the batch file's name for its own and run another: rename it"});
+}
+
 // What --run names, judged by its bytes: a program runs as it is; an MSI
 // package or a batch file through the starter, whose path it returns;
 // anything else is refused.
@@ -322,6 +347,7 @@ std::string StartThroughStarter(BuildArguments& build, const std::vector<uint8_t
                              "nor a batch file, so no launcher could start it: give --run the program that opens or "
                              "installs it, packed beside it"});
     if (kind == ProgramKind::kProgram) return "";
+    RefuseWhatCommandLinesReshape(c, kind, *program);
     std::string starter = FindStarter(build.stub, stub, ToolFolders());
     UseStarter(*program, kind, build.console, starter, inputs, &c);
     CheckInputs(*inputs, c);

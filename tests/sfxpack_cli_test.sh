@@ -209,8 +209,8 @@ echo "read me" >"$work/kinds/notes.txt"
 echo "not a compound file" >"$work/kinds/fake.msi"
 starter="$(dirname "$stub")/starter-x86_64.exe"
 check "an MSI package runs through the starter" bash -c "'$sfxpack' build --quiet -o '$work/msi.exe' \
-  --run 'sub/Product 2.msi' --args '/qn <TD>' --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/msi.exe' |
-  grep -qx 'Runs:  sfxstart.exe msi \"sub\\\\Product 2.msi\" /qn <TD>'"
+  --run 'sub/Product 2.msi' --args '/qn ALLUSERS=1' --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/msi.exe' |
+  grep -qx 'Runs:  sfxstart.exe msi \"sub\\\\Product 2.msi\" /qn ALLUSERS=1'"
 check "  the starter for the stub's processor is packed" bash -c "'$sfxpack' extract -C '$work/msi-out' '$work/msi.exe' >/dev/null &&
   cmp '$starter' '$work/msi-out/sfxstart.exe' && cmp '$work/kinds/install.cmd' '$work/msi-out/install.cmd'"
 check "a batch file runs through the starter, without a console" bash -c "'$sfxpack' build --quiet -o '$work/cmd.exe' \
@@ -224,6 +224,41 @@ for refused in notes.txt fake.msi; do
 done
 check "--console for a program is refused" fails_with 2 "--console is for a batch file" \
   "$sfxpack" build -o "$work/bad.exe" --console --run a.txt --stub "$stub" "$work/in"
+# A batch file or an MSI package gets its arguments, and a batch file its
+# name, as written, or the build is refused: cmd.exe reads its own
+# characters again, and either command line could be reshaped.
+mkdir -p "$work/shell"
+cp "$work/kinds/install.cmd" "$work/kinds/sub/Product 2.msi" "$work/shell/"
+cp "$work/kinds/install.cmd" "$work/shell/50%.cmd"
+cp "$work/kinds/install.cmd" "$work/shell/go!.bat"
+installer_refusals=(  # --run, --args, exit code, what the message says
+  "install.cmd" '/x "a b"' 2 "holds '\"', which cmd.exe, running the batch file, would take for its own"
+  "install.cmd" '%PATH%' 2 "holds '%'"
+  "install.cmd" 'go!' 2 "holds '!'"
+  "install.cmd" '/x & del' 2 "holds '&'"
+  "install.cmd" 'a | b' 2 "holds '|'"
+  "install.cmd" '/q <TD>' 2 "holds '<'"
+  "install.cmd" 'a > b' 2 "holds '>'"
+  "install.cmd" 'a ^ b' 2 "holds '\^'"
+  "install.cmd" '(x' 2 "holds '('"
+  "install.cmd" 'x)' 2 "holds ')'"
+  "install.cmd" $'a\tb' 2 "holds '.x09'"
+  "install.cmd" $'a\x01b' 2 "holds '.x01'"
+  "install.cmd" $'a\nb' 2 "a line break"
+  "Product 2.msi" '/qn <TD>' 2 "holds '<', which could reshape msiexec.exe's command line: an MSI package's arguments"
+  "Product 2.msi" 'TARGETDIR="C:\x"' 2 "holds '\"'"
+  "50%.cmd" '' 1 "shell/50%.cmd: cmd.exe would take the '%' in the batch file's name for its own"
+  "go!.bat" '/q' 1 "shell/go!.bat: cmd.exe would take the '!'"
+)
+for ((i = 0; i < ${#installer_refusals[@]}; i += 4)); do
+  run=${installer_refusals[i]} args=${installer_refusals[i + 1]}
+  check "--run $run --args $(printf %q "$args") is refused" fails_with "${installer_refusals[i + 2]}" \
+    "${installer_refusals[i + 3]}" "$sfxpack" build -o "$work/bad.exe" --run "$run" --args "$args" --stub "$stub" "$work/shell"
+  check "  and nothing written" test ! -e "$work/bad.exe"
+done
+check "what they take unchanged is taken" bash -c "'$sfxpack' build --quiet -o '$work/shell.exe' --run install.cmd \
+  --args '/q C:\\Acme\\x.log Name=a-b_c ~1 [d] {e} \$f' --stub '$stub' '$work/shell' &&
+  '$sfxpack' build --quiet -o '$work/shell.exe' --run 'Product 2.msi' --args '/qn /l*v C:\\x.log ALLUSERS=1' --stub '$stub' '$work/shell'"
 cp "$work/in/a.txt" "$work/kinds/SFXSTART.EXE"
 check "a packed file where the starter goes is refused" fails_with 1 "both land as" \
   "$sfxpack" build -o "$work/bad.exe" --run install.cmd --stub "$stub" "$work/kinds"
