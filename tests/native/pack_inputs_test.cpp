@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "format/name_folding.h"
 #include "pack/pack_inputs.h"
 #include "pack/stored_names.h"
 #include "tests/native/temp_tree.h"
@@ -97,6 +98,50 @@ TEST_F(PackInputsTest, Refusals) {
         SCOPED_TRACE(c.paths[0] + " running " + c.configuration.executable + ": " + report);
         EXPECT_EQ(report.empty(), c.expected.empty());
         for (const std::string& part : c.expected) EXPECT_NE(report.find(part), std::string::npos) << part;
+    }
+}
+
+// The builder refuses exactly the runs that list, test and the launcher
+// would find a repeated landing in, at the same entry.
+TEST(CheckInputs, AgreesWithFirstRepeatedLanding) {
+    const struct {
+        std::vector<std::string> stored;  // sorted, as collected
+        bool useDirs;
+    } cases[] = {
+        {{"README.TXT", "a.txt", "readme.txt"}, true},
+        {{"\xC3\x89T\xC3\x89.txt", "\xC3\xA9t\xC3\xA9.txt"}, true},         // ÉTÉ, été
+        {{"\xC5\xB8.txt", "\xC3\xBF.txt"}, true},                           // Ÿ, ÿ
+        {{"\xCE\x9B\xCE\xA3", "\xCE\xBB\xCF\x82"}, true},                   // ΛΣ, λς
+        {{"\xD0\x81\xD0\x96", "\xD1\x91\xD0\xB6"}, true},                   // ЁЖ, ёж
+        {{"a\\readme.txt", "b\\README.txt", "c\\x.txt"}, false},
+        {{"a\\readme.txt", "b\\README.txt", "c\\x.txt"}, true},
+        {{"\xC3\x9F", "SS", "\xC4\xB1", "I", "i.txt", "\xC2\xB5", "\xCE\x9C"}, true},  // ß SS ı I µ Μ
+        {{}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<PackInput> inputs;
+        std::vector<Text> parts;
+        SetupConfiguration configuration;
+        configuration.useDirs = c.useDirs;
+        for (const std::string& stored : c.stored) {
+            inputs.push_back({"in/" + stored, stored, stored});
+            std::string part = LandingPart(inputs.back(), configuration);
+            parts.push_back(Text(part.data(), part.size()));
+        }
+        std::string report;
+        try {
+            CheckInputs(inputs, configuration);
+        } catch (const InputProblems& problems) {
+            report = problems.what();
+        }
+        int32_t first = FirstRepeatedLanding(parts.data(), static_cast<int32_t>(parts.size()));
+        SCOPED_TRACE(c.stored.empty() ? "no names" : c.stored[0]);
+        if (first < 0) {
+            EXPECT_EQ(report, "");
+        } else {
+            std::string firstLine = report.substr(0, report.find('\n'));
+            EXPECT_NE(firstLine.find(" and in/" + c.stored[first] + " both land as"), std::string::npos) << report;
+        }
     }
 }
 
