@@ -27,6 +27,7 @@
 #include "pack/utf8.h"
 #include "format/command_arguments.h"
 #include "format/dos_date_time.h"
+#include "format/name_folding.h"
 #include "format/target_path.h"
 
 namespace {
@@ -546,6 +547,27 @@ std::string RealNameOf(const std::vector<std::string>& realNames, size_t index) 
     return index < realNames.size() ? realNames[index] : "";
 }
 
+// The names the launcher gives a setup's entries, whether it takes each
+// real name, and for each the earlier entry it lands on as Windows compares
+// names, or -1 (the configuration entry, the last, is read in memory and
+// written nowhere).
+struct LauncherNames {
+    std::vector<std::string> names;
+    std::vector<bool> agrees;
+    std::vector<int32_t> earlierOf;
+};
+LauncherNames NamesOf(const std::vector<SetupEntry>& entries, const std::vector<std::string>& realNames, bool useDirs) {
+    LauncherNames n{std::vector<std::string>(entries.size()), std::vector<bool>(entries.size()),
+                    std::vector<int32_t>(entries.size(), -1)};
+    std::vector<Text> parts;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        n.agrees[i] = LauncherName(entries[i].name, RealNameOf(realNames, i), &n.names[i]);
+        if (i + 1 < entries.size()) parts.push_back(StoredRelativePart(Text(n.names[i].data(), n.names[i].size()), useDirs));
+    }
+    FirstRepeatedLanding(parts.data(), static_cast<int32_t>(parts.size()), n.earlierOf.data());
+    return n;
+}
+
 int List(int argc, char** argv) {
     std::string path = OneSetupArgument(argc, argv, kListUsage);
     SetupFile setup(path);
@@ -585,28 +607,30 @@ int List(int argc, char** argv) {
     printf("%10s %10s %6s %-5s %-19s  %s\n", "Size", "Packed", "Ratio", "Attr", "Date", "Name");
     printf("---------- ---------- ------ ----- -------------------  ----\n");
     int64_t size = 0, packed = 0;
-    for (size_t i = 0; i < setup.Entries().size(); ++i) {
-        const SetupEntry& e = setup.Entries()[i];
+    const std::vector<SetupEntry>& entries = setup.Entries();
+    LauncherNames n = NamesOf(entries, realNames, useDirs);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SetupEntry& e = entries[i];
+        const std::string& name = n.names[i];
         size += e.size;
         packed += e.packedSize;
         // What the launcher would trip over is marked where it shows. It
         // writes the configuration entry, the last, without its folders.
-        bool withFolders = useDirs && i + 1 < setup.Entries().size();
-        std::string name;
-        bool agrees = LauncherName(e.name, RealNameOf(realNames, i), &name);
-        const char* mark = !agrees ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
-                           : HoldsControlBytes(name)           ? "   <- a control character: the launcher refuses this name"
+        bool withFolders = useDirs && i + 1 < entries.size();
+        std::string mark = !n.agrees[i] ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
+                           : HoldsControlBytes(name) ? "   <- a control character: the launcher refuses this name"
                            : LauncherRefusesName(name, withFolders) ? "   <- the launcher refuses this name"
-                           : !setup.HasData(e)                      ? "   <- its data lies beyond the end of the file"
-                                                                    : "";
-        faults = faults || *mark;
+                           : n.earlierOf[i] >= 0 ? "   <- the launcher refuses this name: it meets " + Printable(n.names[n.earlierOf[i]])
+                           : !setup.HasData(e) ? "   <- its data lies beyond the end of the file"
+                                               : "";
+        faults = faults || !mark.empty();
         printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
-               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark);
+               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark.c_str());
     }
     printf("---------- ---------- ------                            ----\n");
     printf("%10lld %10lld %s                            %s\n", static_cast<long long>(size),
            static_cast<long long>(packed), RatioText(packed, size).c_str(),
-           Counted(setup.Entries().size(), "entry", "entries").c_str());
+           Counted(entries.size(), "entry", "entries").c_str());
     if (!setup.CatalogComplete()) {
         printf("The catalog breaks off after these entries: the setup is damaged.\n");
         faults = true;
@@ -624,9 +648,10 @@ int Test(int argc, char** argv) {
         // The configuration entry fails below like any other.
     }
     int bad = 0;
-    for (size_t i = 0; i < setup.Entries().size(); ++i) {
-        std::string stored;
-        bool agrees = LauncherName(setup.Entries()[i].name, RealNameOf(c.realNames, i), &stored);
+    const std::vector<SetupEntry>& entries = setup.Entries();
+    LauncherNames n = NamesOf(entries, c.realNames, c.useDirs);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& stored = n.names[i];
         std::string name = Printable(stored);
         std::string fault;
         try {
@@ -634,12 +659,14 @@ int Test(int argc, char** argv) {
         } catch (const std::exception& error) {
             fault = error.what();
         }
-        if (fault.empty() && !agrees)
+        if (fault.empty() && !n.agrees[i])
             fault = "its real name is no UTF-8 or lands elsewhere than its stand-in, which the launcher refuses";
         if (fault.empty() && HoldsControlBytes(stored))
             fault = "its name holds a control character, which the launcher refuses";
-        if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < setup.Entries().size()))
+        if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < entries.size()))
             fault = "its name steps out of the folder, names a device or holds a colon, which the launcher refuses";
+        if (fault.empty() && n.earlierOf[i] >= 0)
+            fault = "it lands where " + n.names[n.earlierOf[i]] + " does, as Windows compares names, which the launcher refuses";
         if (fault.empty()) {
             printf("OK     %s\n", name.c_str());
         } else {

@@ -191,6 +191,31 @@ perl -0777 -pi -e 's/COMX\.log/COM1.log/' "$work/device.exe"
 check "list flags a device name" fails_with 1 'COM1.log   <- the launcher refuses this name' "$sfxpack" list "$work/device.exe"
 check "test fails on a device name" fails_with 1 "names a device" "$sfxpack" test "$work/device.exe"
 
+# Entries that land on one file as Windows compares names, which the
+# builder refuses to make: its setup patched, the names as long as before.
+# The second is marked by list and fails test; apart in folders, neither.
+twin_setups=(  # setup, build option, files, catalog name and its patch (perl), the second's name, the first's, exit code
+  case "" "README.TXT XEADME.TXT" 'XEADME\.TXT' 'readme.txt' 'readme.txt' 'README.TXT' 1
+  latin --ansi-names "Aé.txt Bé.txt" 'B\xE9\.txt' 'A\xC9.txt' 'AÉ.txt' 'Aé.txt' 1
+  flat --flat "a/readme.txt b/xeadme.txt" 'b\\xeadme' 'b\\readme' 'b.readme.txt' 'a.readme.txt' 1
+  folders "" "a/readme.txt b/xeadme.txt" 'b\\xeadme' 'b\\readme' 'b.readme.txt' '' 0
+)
+for ((i = 0; i < ${#twin_setups[@]}; i += 8)); do
+  name=${twin_setups[i]} option=${twin_setups[i + 1]} second=${twin_setups[i + 5]} first=${twin_setups[i + 6]}
+  code=${twin_setups[i + 7]}
+  for file in ${twin_setups[i + 2]}; do mkdir -p "$(dirname "$work/$name/$file")" && echo "$file" >"$work/$name/$file"; done
+  "$sfxpack" build --quiet -o "$work/$name.exe" --run "" ${option:+"$option"} --stub "$stub" "$work/$name" &&
+    perl -0777 -pi -e "s/${twin_setups[i + 3]}/${twin_setups[i + 4]}/" "$work/$name.exe"
+  if [ "$code" = 1 ]; then
+    check "list marks $second, which meets $first" fails_with 1 "  $second   <- the launcher refuses this name: it meets $first\$" \
+      "$sfxpack" list "$work/$name.exe"
+    check "  test fails on it" fails_with 1 "FAILED $second: it lands where $first does" "$sfxpack" test "$work/$name.exe"
+  else
+    check "list takes $second in its own folder" fails_with 0 "  $second\$" "$sfxpack" list "$work/$name.exe"
+    check "  and so does test" fails_with 0 ": 3 entries, 0 failed" "$sfxpack" test "$work/$name.exe"
+  fi
+done
+
 # A catalog cut short: what can be read is listed, the rest marked.
 head -c $(($(stat -c %s "$stub") + 40)) "$work/setup.exe" >"$work/cut-catalog.exe"
 check "list of a cut catalog shows the first entry" fails_with 1 "a.txt   <- its data lies beyond" \
