@@ -341,7 +341,8 @@ void RefuseWhatCommandLinesReshape(const SetupConfiguration& c, ProgramKind kind
 // What --run names, judged by its bytes: a program runs as it is; an MSI
 // package or a batch file through the starter, whose path it returns;
 // anything else is refused.
-std::string StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub, std::vector<PackInput>* inputs) {
+std::string StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub,
+                                std::vector<PackInput>* inputs) {
     SetupConfiguration& c = build.options.configuration;
     const PackInput* program = FindProgram(*inputs, c);
     ProgramKind kind = program ? KindOfProgram(program->stored, ReadFileStart(program->source, 1 << 16)) : ProgramKind::kProgram;
@@ -565,7 +566,8 @@ LauncherNames NamesOf(const std::vector<SetupEntry>& entries, const std::vector<
     std::vector<Text> parts;
     for (size_t i = 0; i < entries.size(); ++i) {
         n.agrees[i] = LauncherName(entries[i].name, RealNameOf(realNames, i), &n.names[i]);
-        if (i + 1 < entries.size()) parts.push_back(StoredRelativePart(Text(n.names[i].data(), n.names[i].size()), useDirs));
+        const std::string& name = n.names[i];
+        if (i + 1 < entries.size()) parts.push_back(StoredRelativePart(Text(name.data(), name.size()), useDirs));
     }
     FirstRepeatedLanding(parts.data(), static_cast<int32_t>(parts.size()), n.earlierOf.data());
     return n;
@@ -620,12 +622,13 @@ int List(int argc, char** argv) {
         // What the launcher would trip over is marked where it shows. It
         // writes the configuration entry, the last, without its folders.
         bool withFolders = useDirs && i + 1 < entries.size();
+        std::string met = n.earlierOf[i] >= 0 ? Printable(n.names[n.earlierOf[i]]) : "";
         std::string mark = !n.agrees[i] ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
                            : HoldsControlBytes(name) ? "   <- a control character: the launcher refuses this name"
                            : LauncherRefusesName(name, withFolders) ? "   <- the launcher refuses this name"
-                           : n.earlierOf[i] >= 0 ? "   <- the launcher refuses this name: it meets " + Printable(n.names[n.earlierOf[i]])
-                           : !setup.HasData(e) ? "   <- its data lies beyond the end of the file"
-                                               : "";
+                           : n.earlierOf[i] >= 0 ? "   <- the launcher refuses this name: it meets " + met
+                           : !setup.HasData(e)   ? "   <- its data lies beyond the end of the file"
+                                                 : "";
         faults = faults || !mark.empty();
         printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
                AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark.c_str());
@@ -669,7 +672,8 @@ int Test(int argc, char** argv) {
         if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < entries.size()))
             fault = "its name steps out of the folder, names a device or holds a colon, which the launcher refuses";
         if (fault.empty() && n.earlierOf[i] >= 0)
-            fault = "it lands where " + n.names[n.earlierOf[i]] + " does, as Windows compares names, which the launcher refuses";
+            fault = "it lands where " + n.names[n.earlierOf[i]] +
+                    " does, as Windows compares names, which the launcher refuses";
         if (fault.empty()) {
             printf("OK     %s\n", name.c_str());
         } else {
