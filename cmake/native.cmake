@@ -99,6 +99,8 @@ if(NOT SFX_FUZZ)
     tests/native/progress_math_test.cpp
     tests/native/launcher_text_test.cpp
     tests/native/shell_arguments_test.cpp starter/shell_arguments.cpp
+    tests/native/command_arguments_test.cpp
+    tests/native/name_folding_test.cpp
   )
   target_link_libraries(native_tests PRIVATE packcore lzh_reference GTest::gtest_main)
   if(SFX_LAUNCHER_DIR)

@@ -29,19 +29,20 @@ bool Identify(const std::string& path, FileId* id) {
 
 class Collector {
 public:
-    explicit Collector(const std::string& output) {
+    explicit Collector(const std::string& output) : output_(output) {
         if (output.empty()) return;
-        Identify(output, &output_);
-        Identify(FolderOf(output), &outputFolder_);
-        temporaryPrefix_ = BaseName(TemporaryPrefix(output));
+        outputKnown_ = Identify(output, &outputId_);
+        outputFolderKnown_ = Identify(FolderOf(output), &outputFolder_);
     }
 
-    // `folder` is the folder that holds `path`.
-    void Add(const std::string& path, const std::string& relative, FileId folder) {
+    void Add(const std::string& path, const std::string& relative) {
         FileStatus info;
         std::string unreadable;
         if (!StatusOf(path, &info, &unreadable)) return Problem(path, unreadable);
-        if (IsOutput(info.id, folder, path)) return;
+        if (info.kind == FileKind::kRegular && outputKnown_ && info.id == outputId_) {
+            if (packedOutput_.empty()) packedOutput_ = path;
+            return;
+        }
         if (info.kind == FileKind::kFolder) {
             AddFolder(path, relative, info.id);
             return;
@@ -59,6 +60,10 @@ public:
     }
 
     std::vector<PackInput> Take() {
+        // The file it replaces says more than the folder it lies in.
+        if (!packedOutput_.empty()) Problem(output_, "the output is one of the inputs (" + packedOutput_ + ")");
+        else if (!outputHolder_.empty())
+            Problem(output_, "the output is one of the inputs (it lies in the packed folder " + outputHolder_ + ")");
         if (!problems_.empty()) throw InputProblems(problems_);
         std::sort(inputs_.begin(), inputs_.end(),
                   [](const PackInput& a, const PackInput& b) { return a.stored < b.stored; });
@@ -74,25 +79,25 @@ private:
         // A link back into a folder being walked would never end.
         if (std::find(walking_.begin(), walking_.end(), id) != walking_.end())
             return Problem(path, "a symbolic link loop (it leads back into a folder that holds it)");
+        // An output in a packed folder, there yet or not, would be packed by
+        // the next build, and so would any temporary of it left there.
+        if (outputFolderKnown_ && id == outputFolder_ && outputHolder_.empty()) outputHolder_ = path;
         std::vector<std::string> names;
         if (!FolderNames(path, &names)) return Problem(path, strerror(errno));
         walking_.push_back(id);
-        for (const std::string& name : names) Add(JoinPath(path, name), relative.empty() ? name : relative + "/" + name, id);
+        for (const std::string& name : names) Add(JoinPath(path, name), relative.empty() ? name : relative + "/" + name);
         walking_.pop_back();
-    }
-
-    // The setup being written, from an earlier build, or a temporary of it.
-    bool IsOutput(FileId file, FileId folder, const std::string& path) const {
-        return file == output_ || (folder == outputFolder_ && !temporaryPrefix_.empty() &&
-                                   BaseName(path).compare(0, temporaryPrefix_.size(), temporaryPrefix_) == 0);
     }
 
     void Problem(const std::string& path, const std::string& reason) { problems_.push_back(path + ": " + reason); }
 
     std::vector<PackInput> inputs_;
     std::vector<std::string> problems_;
-    FileId output_{}, outputFolder_{};
-    std::string temporaryPrefix_;
+    std::string output_;
+    FileId outputId_{}, outputFolder_{};
+    bool outputKnown_ = false, outputFolderKnown_ = false;
+    // The packed file that is the output, the packed folder that holds it.
+    std::string packedOutput_, outputHolder_;
     std::vector<FileId> walking_;
 };
 
@@ -105,11 +110,18 @@ std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, cons
     for (const std::string& path : paths) {
         FileStatus info;
         bool folder = StatusOf(path, &info) && info.kind == FileKind::kFolder;
-        FileId parent{};
-        Identify(FolderOf(path), &parent);
-        collector.Add(path, folder ? "" : BaseName(path), parent);
+        collector.Add(path, folder ? "" : BaseName(path));
     }
     return collector.Take();
+}
+
+void RefuseOutputAmong(const std::string& output, const std::vector<std::string>& files) {
+    FileId outputId, fileId;
+    if (!Identify(output, &outputId)) return;
+    for (const std::string& file : files) {
+        if (!file.empty() && Identify(file, &fileId) && fileId == outputId)
+            throw InputProblems({output + ": the output is one of the inputs (" + file + ")"});
+    }
 }
 
 // The shortest temporary folder there is: a drive's root, "C:\\".

@@ -27,10 +27,14 @@ struct InputProblems : std::runtime_error {
 
 // Files and folders (recursively, following symbolic links, stored relative
 // to the folder itself; empty folders add nothing) sorted by stored name.
-// The setup being written, `output`, is left out, and so are its
-// temporaries. Throws InputProblems naming each path that can't be stored
-// and why.
+// Throws InputProblems naming each path that can't be stored and why, and
+// the setup to write, `output`, when it is one of the files or lies in one
+// of the folders (by identity: links and ".." lead nowhere else).
 std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output = "");
+
+// Throws InputProblems when `output` exists and is one of `files`, which the
+// build reads besides the packed files (the stub, the icon, the starter).
+void RefuseOutputAmong(const std::string& output, const std::vector<std::string>& files);
 
 // Throws InputProblems for what the launcher would trip over: two files that
 // land at the same place (naming both), a file where the launcher's own

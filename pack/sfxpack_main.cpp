@@ -25,7 +25,9 @@
 #include "pack/stored_names.h"
 #include "pack/stream_codec.h"
 #include "pack/utf8.h"
+#include "format/command_arguments.h"
 #include "format/dos_date_time.h"
+#include "format/name_folding.h"
 #include "format/target_path.h"
 
 namespace {
@@ -66,7 +68,10 @@ const char kBuildUsage[] =
     "                        refused\n"
     "  --console             a batch file runs with its console window\n"
     "  --args TEXT           its parameters; <AD> <WD> <SD> <TD> name the\n"
-    "                        setup's, Windows, system and temporary folders\n"
+    "                        setup's, Windows, system and temporary folders;\n"
+    "                        for a batch file or an MSI package, without\n"
+    "                        \" % ! & | < > ^ ( ), control characters or\n"
+    "                        macros, which cmd.exe or msiexec.exe would reread\n"
     "  --flat                put every file straight into the extraction folder\n"
     "  --ask-overwrite       ask before replacing a file that exists\n"
     "  --no-attributes       do not give files their stored attributes\n"
@@ -309,9 +314,35 @@ struct BuildArguments {
     SetupFace face;
 };
 
+// A batch file runs through cmd.exe, which reads its command line again for
+// characters of its own, and an MSI package through msiexec.exe's one
+// command line: either gets its arguments, and a batch file its name, as
+// the packager wrote them, or the build is refused.
+void RefuseWhatCommandLinesReshape(const SetupConfiguration& c, ProgramKind kind, const PackInput& program) {
+    const std::string& args = c.parameters;
+    size_t unsafe = FirstUnsafeForCommandShell(Text(args.data(), args.size()));
+    if (unsafe != kNotFound) {
+        std::string character = Printable(args.substr(unsafe, static_cast<uint8_t>(args[unsafe]) == 0xC2 ? 2 : 1));
+        bool batch = kind == ProgramKind::kBatchFile;
+        throw UsageError("--args '" + Printable(args) + "': holds '" + character + "', which " +
+                         (batch ? "cmd.exe, running the batch file, would take for its own"
+                                : "could reshape msiexec.exe's command line") +
+                         ": " + (batch ? "a batch file's" : "an MSI package's") +
+                         " arguments can hold none of \" % ! & | < > ^ ( ), no control character and so no folder "
+                         "macro");
+    }
+    std::string name = LandingPart(program, c);
+    size_t expanded = name.find_first_of("%!");
+    if (kind == ProgramKind::kBatchFile && expanded != std::string::npos)
+        throw InputProblems({program.source + ": cmd.exe would take the '" + name[expanded] +
+                             "' in the batch file's name for its own and run another: rename it"});
+}
+
 // What --run names, judged by its bytes: a program runs as it is; an MSI
-// package or a batch file through the starter; anything else is refused.
-void StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub, std::vector<PackInput>* inputs) {
+// package or a batch file through the starter, whose path it returns;
+// anything else is refused.
+std::string StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub,
+                                std::vector<PackInput>* inputs) {
     SetupConfiguration& c = build.options.configuration;
     const PackInput* program = FindProgram(*inputs, c);
     ProgramKind kind = program ? KindOfProgram(program->stored, ReadFileStart(program->source, 1 << 16)) : ProgramKind::kProgram;
@@ -320,9 +351,12 @@ void StartThroughStarter(BuildArguments& build, const std::vector<uint8_t>& stub
         throw InputProblems({program->source + ": neither a Windows program (it has no executable header), an MSI package "
                              "nor a batch file, so no launcher could start it: give --run the program that opens or "
                              "installs it, packed beside it"});
-    if (kind == ProgramKind::kProgram) return;
-    UseStarter(*program, kind, build.console, FindStarter(build.stub, stub, ToolFolders()), inputs, &c);
+    if (kind == ProgramKind::kProgram) return "";
+    RefuseWhatCommandLinesReshape(c, kind, *program);
+    std::string starter = FindStarter(build.stub, stub, ToolFolders());
+    UseStarter(*program, kind, build.console, starter, inputs, &c);
     CheckInputs(*inputs, c);
+    return starter;
 }
 
 int Build(int argc, char** argv) {
@@ -429,7 +463,8 @@ int Build(int argc, char** argv) {
     }
     StringResourceSlot slot;
     CheckStub(stub, &slot);
-    StartThroughStarter(build, stub, &inputs);
+    std::string starter = StartThroughStarter(build, stub, &inputs);
+    RefuseOutputAmong(build.output, {build.stub, build.face.icon, starter});
     if (build.ansiNames) UseWindows1252Names(&inputs, &build.options.configuration);
     else UseStandIns(inputs, &build.options.configuration);
     WarnOfLongPaths(inputs, build.options.configuration);
@@ -516,6 +551,28 @@ std::string RealNameOf(const std::vector<std::string>& realNames, size_t index) 
     return index < realNames.size() ? realNames[index] : "";
 }
 
+// The names the launcher gives a setup's entries, whether it takes each
+// real name, and for each the earlier entry it lands on as Windows compares
+// names, or -1 (the configuration entry, the last, is read in memory and
+// written nowhere).
+struct LauncherNames {
+    std::vector<std::string> names;
+    std::vector<bool> agrees;
+    std::vector<int32_t> earlierOf;
+};
+LauncherNames NamesOf(const std::vector<SetupEntry>& entries, const std::vector<std::string>& realNames, bool useDirs) {
+    LauncherNames n{std::vector<std::string>(entries.size()), std::vector<bool>(entries.size()),
+                    std::vector<int32_t>(entries.size(), -1)};
+    std::vector<Text> parts;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        n.agrees[i] = LauncherName(entries[i].name, RealNameOf(realNames, i), &n.names[i]);
+        const std::string& name = n.names[i];
+        if (i + 1 < entries.size()) parts.push_back(StoredRelativePart(Text(name.data(), name.size()), useDirs));
+    }
+    FirstRepeatedLanding(parts.data(), static_cast<int32_t>(parts.size()), n.earlierOf.data());
+    return n;
+}
+
 int List(int argc, char** argv) {
     std::string path = OneSetupArgument(argc, argv, kListUsage);
     SetupFile setup(path);
@@ -555,28 +612,31 @@ int List(int argc, char** argv) {
     printf("%10s %10s %6s %-5s %-19s  %s\n", "Size", "Packed", "Ratio", "Attr", "Date", "Name");
     printf("---------- ---------- ------ ----- -------------------  ----\n");
     int64_t size = 0, packed = 0;
-    for (size_t i = 0; i < setup.Entries().size(); ++i) {
-        const SetupEntry& e = setup.Entries()[i];
+    const std::vector<SetupEntry>& entries = setup.Entries();
+    LauncherNames n = NamesOf(entries, realNames, useDirs);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SetupEntry& e = entries[i];
+        const std::string& name = n.names[i];
         size += e.size;
         packed += e.packedSize;
         // What the launcher would trip over is marked where it shows. It
         // writes the configuration entry, the last, without its folders.
-        bool withFolders = useDirs && i + 1 < setup.Entries().size();
-        std::string name;
-        bool agrees = LauncherName(e.name, RealNameOf(realNames, i), &name);
-        const char* mark = !agrees ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
-                           : HoldsControlBytes(name)           ? "   <- a control character: the launcher refuses this name"
+        bool withFolders = useDirs && i + 1 < entries.size();
+        std::string met = n.earlierOf[i] >= 0 ? Printable(n.names[n.earlierOf[i]]) : "";
+        std::string mark = !n.agrees[i] ? "   <- its real name is no UTF-8 or lands elsewhere: the launcher refuses it"
+                           : HoldsControlBytes(name) ? "   <- a control character: the launcher refuses this name"
                            : LauncherRefusesName(name, withFolders) ? "   <- the launcher refuses this name"
-                           : !setup.HasData(e)                      ? "   <- its data lies beyond the end of the file"
-                                                                    : "";
-        faults = faults || *mark;
+                           : n.earlierOf[i] >= 0 ? "   <- the launcher refuses this name: it meets " + met
+                           : !setup.HasData(e)   ? "   <- its data lies beyond the end of the file"
+                                                 : "";
+        faults = faults || !mark.empty();
         printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
-               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark);
+               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark.c_str());
     }
     printf("---------- ---------- ------                            ----\n");
     printf("%10lld %10lld %s                            %s\n", static_cast<long long>(size),
            static_cast<long long>(packed), RatioText(packed, size).c_str(),
-           Counted(setup.Entries().size(), "entry", "entries").c_str());
+           Counted(entries.size(), "entry", "entries").c_str());
     if (!setup.CatalogComplete()) {
         printf("The catalog breaks off after these entries: the setup is damaged.\n");
         faults = true;
@@ -594,9 +654,10 @@ int Test(int argc, char** argv) {
         // The configuration entry fails below like any other.
     }
     int bad = 0;
-    for (size_t i = 0; i < setup.Entries().size(); ++i) {
-        std::string stored;
-        bool agrees = LauncherName(setup.Entries()[i].name, RealNameOf(c.realNames, i), &stored);
+    const std::vector<SetupEntry>& entries = setup.Entries();
+    LauncherNames n = NamesOf(entries, c.realNames, c.useDirs);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& stored = n.names[i];
         std::string name = Printable(stored);
         std::string fault;
         try {
@@ -604,12 +665,15 @@ int Test(int argc, char** argv) {
         } catch (const std::exception& error) {
             fault = error.what();
         }
-        if (fault.empty() && !agrees)
+        if (fault.empty() && !n.agrees[i])
             fault = "its real name is no UTF-8 or lands elsewhere than its stand-in, which the launcher refuses";
         if (fault.empty() && HoldsControlBytes(stored))
             fault = "its name holds a control character, which the launcher refuses";
-        if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < setup.Entries().size()))
+        if (fault.empty() && LauncherRefusesName(stored, c.useDirs && i + 1 < entries.size()))
             fault = "its name steps out of the folder, names a device or holds a colon, which the launcher refuses";
+        if (fault.empty() && n.earlierOf[i] >= 0)
+            fault = "it lands where " + n.names[n.earlierOf[i]] +
+                    " does, as Windows compares names, which the launcher refuses";
         if (fault.empty()) {
             printf("OK     %s\n", name.c_str());
         } else {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "format/name_folding.h"
 #include "format/real_names.h"
 #include "format/target_path.h"
 #include "pack/utf8.h"
@@ -114,20 +115,6 @@ uint32_t NextCharacter(const std::string& text, size_t* i) {
     return 0xFFFD;
 }
 
-// The upper case of the small letters that Windows-1252 holds and of the
-// Greek and Cyrillic alphabets; other characters as they are.
-uint32_t UpperCase(uint32_t code) {
-    if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7)) return code - 0x20;
-    if ((code >= 0x3B1 && code <= 0x3C9 && code != 0x3C2) || (code >= 0x430 && code <= 0x44F)) return code - 0x20;
-    if (code >= 0x450 && code <= 0x45F) return code - 0x50;
-    switch (code) {
-        case 0x3C2: return 0x3A3;  // final sigma
-        case 0xFF: return 0x178;
-        case 0x153: case 0x161: case 0x17E: return code - 1;
-    }
-    return code;
-}
-
 // A component in ASCII, one character for each: the base letter of a
 // Latin-1 letter, else "_"; only "_" where base letters would name a device
 // ("CÖN" is "C_N", not "CON").
@@ -149,11 +136,8 @@ std::string StandInComponent(const std::string& component) {
 }  // namespace
 
 std::string FoldCase(const std::string& name) {
-    std::string folded;
-    for (size_t i = 0; i < name.size();) {
-        AppendUtf8(&folded, UpperCase(NextCharacter(name, &i)));
-    }
-    return folded;
+    Text folded = FoldNameCase(Text(name.data(), name.size()));
+    return std::string(folded.Data(), folded.Length());
 }
 
 std::string StandInText(const std::string& utf8) { return StandInComponent(utf8); }

@@ -30,8 +30,8 @@ bool LauncherRefusesName(const std::string& ansi, bool useDirs);
 // `stored` is the name with backslashes.
 std::string CheckStoredName(const std::string& relative, std::string* stored);
 
-// A name (UTF-8) as Windows compares names: without regard to case, for
-// the letters of Windows-1252 and the Greek and Cyrillic alphabets.
+// A name (UTF-8) as Windows compares names: FoldNameCase
+// (format/name_folding.h) for the builder's strings.
 std::string FoldCase(const std::string& name);
 
 // The catalog's names for `names` (stored names, UTF-8), in their order:

@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "format/utf8_code_points.h"
+
 bool NextCodePoint(const std::string& text, size_t* i, uint32_t* code) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    uint8_t lead = byte(*i);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || *i + extra >= text.size() + (extra == 0 ? 1 : 0)) return false;
-    uint32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(*i + k) & 0xC0) != 0x80) return false;
-        value = value << 6 | (byte(*i + k) & 0x3F);
-    }
-    static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    *code = value;
-    *i += extra + 1;
-    return true;
+    return DecodeUtf8(text.data(), text.size(), i, code);
 }
 
 bool IsUtf8(const std::string& text) {
@@ -33,21 +22,8 @@ bool IsAscii(const std::string& text) {
 }
 
 void AppendUtf8(std::string* out, uint32_t code) {
-    if (code < 0x80) {
-        *out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out += static_cast<char>(0xC0 | code >> 6);
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out += static_cast<char>(0xE0 | code >> 12);
-        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | code >> 18);
-        *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    char bytes[4];
+    out->append(bytes, EncodeUtf8(code, bytes));
 }
 
 std::u16string Utf8ToUtf16(const std::string& utf8) {

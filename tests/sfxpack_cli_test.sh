@@ -106,10 +106,33 @@ program "$work/long/a.txt"
 check "a path too long for many temporary folders is warned of" bash -c "touch '$work/long/$long_name' &&
   '$sfxpack' build -o '$work/long.exe' --run a.txt --stub '$stub' '$work/long' 2>&1 |
   grep -q '$long_name: the launcher can.t write it where the temporary folder.s path is longer than 32 characters'"
-cp "$work/setup.exe" "$work/in/setup-out.exe"
-check "a build into a packed folder leaves the earlier setup out" bash -c "'$sfxpack' build -o '$work/in/setup-out.exe' \
-  --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/in/setup-out.exe' | grep -qE ' setup-out\.exe$'"
-rm -f "$work/in/setup-out.exe"
+# The builder never writes over what it reads, nor into a folder it packs
+# (the next build would pack the setup): output, inputs, what is named.
+mkdir -p "$work/own/sub"
+program "$work/own/a.txt"
+echo "keep" >"$work/own/READONLY.txt" && chmod a-w "$work/own/READONLY.txt"
+cp "$work/setup.exe" "$work/own/setup-out.exe"
+cp "$stub" "$work/stub-copy.exe"
+ln -s "$work/own" "$work/own-link"
+own_outputs=(
+  "$work/own/READONLY.txt|$work/own|$work/own/READONLY.txt"
+  "$work/own/setup-out.exe|$work/own|$work/own/setup-out.exe"
+  "$work/own/sub/new.exe|$work/own|it lies in the packed folder $work/own/sub"
+  "$work/own/sub/../a.txt|$work/own/a.txt|$work/own/a.txt"
+  "$work/own-link/new.exe|$work/own|it lies in the packed folder $work/own"
+  "$work/stub-copy.exe|$work/own|$work/stub-copy.exe"
+)
+snapshot() { (cd "$work" && find own stub-copy.exe -type f -exec md5sum {} + | sort; ls -A own own/sub); }
+snapshot >"$work/own.before"
+unchanged() { snapshot | cmp -s - "$work/own.before"; }
+for row in "${own_outputs[@]}"; do
+  IFS='|' read -r output input packed <<<"$row"
+  check "refused: -o $output packing $input" fails_with 1 "sfxpack build: $output: the output is one of the inputs ($packed)\$" \
+    "$sfxpack" build -o "$output" --run a.txt --stub "$work/stub-copy.exe" "$input"
+  check "  and nothing written" unchanged
+done
+check "a packed folder's parent takes the output" bash -c "'$sfxpack' build --quiet -o '$work/own-parent.exe' --run a.txt \
+  --stub '$stub' '$work/own/sub' '$work/own/a.txt'"
 head -c $(($(stat -c %s "$stub") + 200)) "$work/setup.exe" >"$work/cut.exe"
 check "a cut setup fails its test" fails_with 1 "FAILED" "$sfxpack" test "$work/cut.exe"
 # One flipped byte in the middle of random.bin's data: the checksum names it.
@@ -168,6 +191,31 @@ perl -0777 -pi -e 's/COMX\.log/COM1.log/' "$work/device.exe"
 check "list flags a device name" fails_with 1 'COM1.log   <- the launcher refuses this name' "$sfxpack" list "$work/device.exe"
 check "test fails on a device name" fails_with 1 "names a device" "$sfxpack" test "$work/device.exe"
 
+# Entries that land on one file as Windows compares names, which the
+# builder refuses to make: its setup patched, the names as long as before.
+# The second is marked by list and fails test; apart in folders, neither.
+twin_setups=(  # setup, build option, files, catalog name and its patch (perl), the second's name, the first's, exit code
+  case "" "README.TXT XEADME.TXT" 'XEADME\.TXT' 'readme.txt' 'readme.txt' 'README.TXT' 1
+  latin --ansi-names "Aé.txt Bé.txt" 'B\xE9\.txt' 'A\xC9.txt' 'AÉ.txt' 'Aé.txt' 1
+  flat --flat "a/readme.txt b/xeadme.txt" 'b\\xeadme' 'b\\readme' 'b.readme.txt' 'a.readme.txt' 1
+  folders "" "a/readme.txt b/xeadme.txt" 'b\\xeadme' 'b\\readme' 'b.readme.txt' '' 0
+)
+for ((i = 0; i < ${#twin_setups[@]}; i += 8)); do
+  name=${twin_setups[i]} option=${twin_setups[i + 1]} second=${twin_setups[i + 5]} first=${twin_setups[i + 6]}
+  code=${twin_setups[i + 7]}
+  for file in ${twin_setups[i + 2]}; do mkdir -p "$(dirname "$work/$name/$file")" && echo "$file" >"$work/$name/$file"; done
+  "$sfxpack" build --quiet -o "$work/$name.exe" --run "" ${option:+"$option"} --stub "$stub" "$work/$name" &&
+    perl -0777 -pi -e "s/${twin_setups[i + 3]}/${twin_setups[i + 4]}/" "$work/$name.exe"
+  if [ "$code" = 1 ]; then
+    check "list marks $second, which meets $first" fails_with 1 "  $second   <- the launcher refuses this name: it meets $first\$" \
+      "$sfxpack" list "$work/$name.exe"
+    check "  test fails on it" fails_with 1 "FAILED $second: it lands where $first does" "$sfxpack" test "$work/$name.exe"
+  else
+    check "list takes $second in its own folder" fails_with 0 "  $second\$" "$sfxpack" list "$work/$name.exe"
+    check "  and so does test" fails_with 0 ": 3 entries, 0 failed" "$sfxpack" test "$work/$name.exe"
+  fi
+done
+
 # A catalog cut short: what can be read is listed, the rest marked.
 head -c $(($(stat -c %s "$stub") + 40)) "$work/setup.exe" >"$work/cut-catalog.exe"
 check "list of a cut catalog shows the first entry" fails_with 1 "a.txt   <- its data lies beyond" \
@@ -186,8 +234,8 @@ echo "read me" >"$work/kinds/notes.txt"
 echo "not a compound file" >"$work/kinds/fake.msi"
 starter="$(dirname "$stub")/starter-x86_64.exe"
 check "an MSI package runs through the starter" bash -c "'$sfxpack' build --quiet -o '$work/msi.exe' \
-  --run 'sub/Product 2.msi' --args '/qn <TD>' --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/msi.exe' |
-  grep -qx 'Runs:  sfxstart.exe msi \"sub\\\\Product 2.msi\" /qn <TD>'"
+  --run 'sub/Product 2.msi' --args '/qn ALLUSERS=1' --stub '$stub' '$work/kinds' && '$sfxpack' list '$work/msi.exe' |
+  grep -qx 'Runs:  sfxstart.exe msi \"sub\\\\Product 2.msi\" /qn ALLUSERS=1'"
 check "  the starter for the stub's processor is packed" bash -c "'$sfxpack' extract -C '$work/msi-out' '$work/msi.exe' >/dev/null &&
   cmp '$starter' '$work/msi-out/sfxstart.exe' && cmp '$work/kinds/install.cmd' '$work/msi-out/install.cmd'"
 check "a batch file runs through the starter, without a console" bash -c "'$sfxpack' build --quiet -o '$work/cmd.exe' \
@@ -201,6 +249,41 @@ for refused in notes.txt fake.msi; do
 done
 check "--console for a program is refused" fails_with 2 "--console is for a batch file" \
   "$sfxpack" build -o "$work/bad.exe" --console --run a.txt --stub "$stub" "$work/in"
+# A batch file or an MSI package gets its arguments, and a batch file its
+# name, as written, or the build is refused: cmd.exe reads its own
+# characters again, and either command line could be reshaped.
+mkdir -p "$work/shell"
+cp "$work/kinds/install.cmd" "$work/kinds/sub/Product 2.msi" "$work/shell/"
+cp "$work/kinds/install.cmd" "$work/shell/50%.cmd"
+cp "$work/kinds/install.cmd" "$work/shell/go!.bat"
+installer_refusals=(  # --run, --args, exit code, what the message says
+  "install.cmd" '/x "a b"' 2 "holds '\"', which cmd.exe, running the batch file, would take for its own"
+  "install.cmd" '%PATH%' 2 "holds '%'"
+  "install.cmd" 'go!' 2 "holds '!'"
+  "install.cmd" '/x & del' 2 "holds '&'"
+  "install.cmd" 'a | b' 2 "holds '|'"
+  "install.cmd" '/q <TD>' 2 "holds '<'"
+  "install.cmd" 'a > b' 2 "holds '>'"
+  "install.cmd" 'a ^ b' 2 "holds '\^'"
+  "install.cmd" '(x' 2 "holds '('"
+  "install.cmd" 'x)' 2 "holds ')'"
+  "install.cmd" $'a\tb' 2 "holds '.x09'"
+  "install.cmd" $'a\x01b' 2 "holds '.x01'"
+  "install.cmd" $'a\nb' 2 "a line break"
+  "Product 2.msi" '/qn <TD>' 2 "holds '<', which could reshape msiexec.exe's command line: an MSI package's arguments"
+  "Product 2.msi" 'TARGETDIR="C:\x"' 2 "holds '\"'"
+  "50%.cmd" '' 1 "shell/50%.cmd: cmd.exe would take the '%' in the batch file's name for its own"
+  "go!.bat" '/q' 1 "shell/go!.bat: cmd.exe would take the '!'"
+)
+for ((i = 0; i < ${#installer_refusals[@]}; i += 4)); do
+  run=${installer_refusals[i]} args=${installer_refusals[i + 1]}
+  check "--run $run --args $(printf %q "$args") is refused" fails_with "${installer_refusals[i + 2]}" \
+    "${installer_refusals[i + 3]}" "$sfxpack" build -o "$work/bad.exe" --run "$run" --args "$args" --stub "$stub" "$work/shell"
+  check "  and nothing written" test ! -e "$work/bad.exe"
+done
+check "what they take unchanged is taken" bash -c "'$sfxpack' build --quiet -o '$work/shell.exe' --run install.cmd \
+  --args '/q C:\\Acme\\x.log Name=a-b_c ~1 [d] {e} \$f' --stub '$stub' '$work/shell' &&
+  '$sfxpack' build --quiet -o '$work/shell.exe' --run 'Product 2.msi' --args '/qn /l*v C:\\x.log ALLUSERS=1' --stub '$stub' '$work/shell'"
 cp "$work/in/a.txt" "$work/kinds/SFXSTART.EXE"
 check "a packed file where the starter goes is refused" fails_with 1 "both land as" \
   "$sfxpack" build -o "$work/bad.exe" --run install.cmd --stub "$stub" "$work/kinds"

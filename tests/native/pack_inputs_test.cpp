@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "format/name_folding.h"
 #include "pack/pack_inputs.h"
 #include "pack/stored_names.h"
 #include "tests/native/temp_tree.h"
@@ -100,6 +101,50 @@ TEST_F(PackInputsTest, Refusals) {
     }
 }
 
+// The builder refuses exactly the runs that list, test and the launcher
+// would find a repeated landing in, at the same entry.
+TEST(CheckInputs, AgreesWithFirstRepeatedLanding) {
+    const struct {
+        std::vector<std::string> stored;  // sorted, as collected
+        bool useDirs;
+    } cases[] = {
+        {{"README.TXT", "a.txt", "readme.txt"}, true},
+        {{"\xC3\x89T\xC3\x89.txt", "\xC3\xA9t\xC3\xA9.txt"}, true},         // ÉTÉ, été
+        {{"\xC5\xB8.txt", "\xC3\xBF.txt"}, true},                           // Ÿ, ÿ
+        {{"\xCE\x9B\xCE\xA3", "\xCE\xBB\xCF\x82"}, true},                   // ΛΣ, λς
+        {{"\xD0\x81\xD0\x96", "\xD1\x91\xD0\xB6"}, true},                   // ЁЖ, ёж
+        {{"a\\readme.txt", "b\\README.txt", "c\\x.txt"}, false},
+        {{"a\\readme.txt", "b\\README.txt", "c\\x.txt"}, true},
+        {{"\xC3\x9F", "SS", "\xC4\xB1", "I", "i.txt", "\xC2\xB5", "\xCE\x9C"}, true},  // ß SS ı I µ Μ
+        {{}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<PackInput> inputs;
+        std::vector<Text> parts;
+        SetupConfiguration configuration;
+        configuration.useDirs = c.useDirs;
+        for (const std::string& stored : c.stored) {
+            inputs.push_back({"in/" + stored, stored, stored});
+            std::string part = LandingPart(inputs.back(), configuration);
+            parts.push_back(Text(part.data(), part.size()));
+        }
+        std::string report;
+        try {
+            CheckInputs(inputs, configuration);
+        } catch (const InputProblems& problems) {
+            report = problems.what();
+        }
+        int32_t first = FirstRepeatedLanding(parts.data(), static_cast<int32_t>(parts.size()));
+        SCOPED_TRACE(c.stored.empty() ? "no names" : c.stored[0]);
+        if (first < 0) {
+            EXPECT_EQ(report, "");
+        } else {
+            std::string firstLine = report.substr(0, report.find('\n'));
+            EXPECT_NE(firstLine.find(" and in/" + c.stored[first] + " both land as"), std::string::npos) << report;
+        }
+    }
+}
+
 // The longest temporary folder that still takes every file: a file's path
 // holds 259 characters, a folder's 247; a folder of its own, which any run
 // may take, 13 more.
@@ -156,17 +201,62 @@ TEST_F(PackInputsTest, SymbolicLinksAreFollowed) {
     EXPECT_NE(Problems({"loop"}, Runs("")).find("loop/self: a symbolic link loop"), std::string::npos);
 }
 
-// Building into a packed folder must not pack the earlier setup.
-TEST_F(PackInputsTest, TheOutputAndItsTemporaryAreLeftOut) {
-    tree_.Write("small/a.txt", "a");
-    std::string output = tree_.Write("small/setup-out.exe", "an earlier setup");
-    tree_.Write("small/setup-out.exe.partial-x1Y2z3", "a stale temporary");
-    tree_.Write("small/sub/setup-out.exe.partial-x1Y2z3", "not a temporary of it: another folder");
-    std::vector<PackInput> inputs = CollectInputs({tree_.Path() + "/small"}, output);
-    ASSERT_EQ(inputs.size(), 2u);
-    EXPECT_EQ(inputs[0].stored, "a.txt");
-    EXPECT_EQ(inputs[1].stored, "sub\\setup-out.exe.partial-x1Y2z3");
-    EXPECT_EQ(CollectInputs({tree_.Path() + "/small"}, tree_.Path() + "/small/not-yet.exe").size(), 4u);
+// The setup may not replace a file it packs, nor land in a packed folder,
+// where the next build would pack it (and this one its temporaries).
+TEST_F(PackInputsTest, AnOutputAmongTheInputsIsRefused) {
+    const std::string t = tree_.Path() + "/";
+    tree_.Write("app/a.txt", "a");
+    tree_.Write("app/setup-out.exe", "an earlier setup");
+    tree_.Write("app/sub/b.txt", "b");
+    tree_.MakeFolder("out");
+    const bool links = tree_.Link(t + "app", "out/linked");
+    const std::string inApp = "it lies in the packed folder " + t + "app";
+    const struct {
+        std::vector<std::string> inputs;
+        std::string output;  // relative to the tree
+        std::string packed;  // what the report names besides the output; "" when accepted
+        bool throughLink;
+    } cases[] = {
+        {{"app"}, "app/a.txt", t + "app/a.txt", false},
+        {{"app"}, "app/setup-out.exe", t + "app/setup-out.exe", false},
+        {{"app"}, "app/new.exe", inApp, false},
+        {{"app"}, "app/sub/new.exe", inApp + "/sub", false},
+        {{"app/a.txt"}, "app/a.txt", t + "app/a.txt", false},
+        {{"app/a.txt"}, "app/sub/../a.txt", t + "app/a.txt", false},
+        {{"app/a.txt", "app/sub"}, "app/sub/b.txt", t + "app/sub/b.txt", false},
+        {{"app"}, "out/linked/new.exe", inApp, true},
+        {{"out"}, "app/a.txt", t + "out/linked/a.txt", true},
+        {{"app/a.txt"}, "app/new.exe", "", false},
+        {{"app/sub"}, "app/new.exe", "", false},
+        {{"app/sub"}, "out/new.exe", "", false},
+    };
+    for (const auto& c : cases) {
+        if (c.throughLink && !links) continue;
+        std::vector<std::string> paths;
+        for (const std::string& input : c.inputs) paths.push_back(t + input);
+        std::string report;
+        try {
+            CollectInputs(paths, t + c.output);
+        } catch (const InputProblems& problems) {
+            report = problems.what();
+        }
+        SCOPED_TRACE(c.output + " from " + c.inputs[0]);
+        EXPECT_EQ(report, c.packed.empty() ? "" : t + c.output + ": the output is one of the inputs (" + c.packed + ")");
+    }
+}
+
+TEST_F(PackInputsTest, AnOutputThatIsTheStubOrIconIsRefused) {
+    std::string stub = tree_.Write("tools/stub.exe", "MZ");
+    tree_.Write("tools/icon.ico", "icon");
+    RefuseOutputAmong(tree_.Path() + "/tools/new.exe", {stub, ""});
+    RefuseOutputAmong(stub, {tree_.Path() + "/tools/icon.ico", ""});
+    try {
+        RefuseOutputAmong(tree_.Path() + "/tools/../tools/stub.exe", {tree_.Path() + "/tools/icon.ico", stub});
+        ADD_FAILURE() << "the stub was taken for the output";
+    } catch (const InputProblems& problems) {
+        EXPECT_EQ(std::string(problems.what()),
+                  tree_.Path() + "/tools/../tools/stub.exe: the output is one of the inputs (" + stub + ")");
+    }
 }
 
 // Names and texts reach the terminal in UTF-8 with their control bytes
