@@ -98,8 +98,7 @@ if(NOT SFX_FUZZ)
     tests/native/target_path_test.cpp
     tests/native/progress_math_test.cpp
     tests/native/launcher_text_test.cpp
-    tests/native/shell_arguments_test.cpp starter/shell_arguments.cpp
-    tests/native/command_arguments_test.cpp
+    tests/native/shell_arguments_test.cpp
     tests/native/name_folding_test.cpp
   )
   target_link_libraries(native_tests PRIVATE packcore lzh_reference GTest::gtest_main)

@@ -16,11 +16,6 @@ struct FileIdentity;
 bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOptions& options, Text* targetPath,
                   FileIdentity* identity);
 
-// Stops the run, as at a file that can't be written, when the first `count`
-// entries below `folder` would replace the running setup's own file, before
-// anything is written.
-void RefuseToReplaceTheSetup(const Text& folder, bool useDirs, int32_t count);
-
 // Decodes entry `index` into `content` instead of a file; false when the
 // run stopped (the entry is damaged) or was cancelled.
 bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content);

@@ -164,21 +164,6 @@ bool ExtractEntry(int32_t index, const Text& destination, const ExtractionOption
     return WriteEntryFile(*targetPath, entry, checksum, packedDate, options, identity);
 }
 
-void RefuseToReplaceTheSetup(const Text& folder, bool useDirs, int32_t count) {
-    BY_HANDLE_FILE_INFORMATION setup, found;
-    if (!GetFileInformationByHandle(gExtraction.archiveHandle, &setup)) return;
-    for (int32_t i = 0; i < count; ++i) {
-        Text path = IncludeBackslash(folder) + StoredRelativePart(ParseEntryLine(GetEntry(i)).name, useDirs);
-        HANDLE file = OpenPath(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               OPEN_EXISTING, 0);
-        if (file == INVALID_HANDLE_VALUE) continue;
-        bool same = GetFileInformationByHandle(file, &found) && found.dwVolumeSerialNumber == setup.dwVolumeSerialNumber &&
-                    found.nFileIndexHigh == setup.nFileIndexHigh && found.nFileIndexLow == setup.nFileIndexLow;
-        CloseHandle(file);
-        if (same) return StopRun(path, ERROR_WRITE_FAULT, kUnwritableFile);
-    }
-}
-
 bool ExtractEntryToMemory(int32_t index, const Text& destination, Text* content) {
     CatalogEntry entry = ParseEntryLine(GetEntry(index));
     // The progress window and a stop box name it where a file of it would be.

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "format/setup_configuration.h"
+#include "format/shell_arguments.h"
 
 struct Extensions {
     // The launcher ends with the setup program's exit code, and with codes
@@ -24,6 +25,9 @@ struct Extensions {
     // files are to stay. They go there, never into a folder of their own,
     // and only a run that stops early takes them back.
     bool extractOnly;
+    // The program is the starter, whose arguments `starterReader` reads.
+    bool toStarter;
+    ArgumentReader starterReader;
 };
 extern Extensions gExtensions;
 

@@ -17,7 +17,7 @@
 Extensions gExtensions;
 
 void ResetExtensions() {
-    gExtensions.exitCode = gExtensions.passArguments = gExtensions.wantsOwnFolder = false;
+    gExtensions.exitCode = gExtensions.passArguments = gExtensions.wantsOwnFolder = gExtensions.toStarter = false;
     gExtensions.ownFolder[0] = 0;
 }
 
@@ -25,6 +25,7 @@ void ReadExtensions(const SetupSettings& settings) {
     gExtensions.exitCode = settings.exitCode;
     gExtensions.passArguments = settings.passArguments;
     gExtensions.wantsOwnFolder = settings.ownFolder;
+    gExtensions.toStarter = StarterReader(settings.executable, settings.parameters, &gExtensions.starterReader);
 }
 
 bool IsTemporaryFolder(const Text& folder) {
@@ -110,9 +111,10 @@ constexpr size_t kLongPathSize = 32768;
 
 bool IsDotOrDotDot(const wchar_t* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
-// The final path of the folder being removed, taken while it was held.
+// The final path of the folder being removed, taken while the run held it,
+// so that its name still led to it.
 struct HeldFinal {
-    const wchar_t* path;
+    wchar_t path[kFinalPathSize];
     DWORD length;
 };
 
@@ -136,23 +138,25 @@ bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
         while (name[end - length]) ++end;
         if (IsDotOrDotDot(name) || end + 2 > kLongPathSize) continue;
         memcpy(path + length, name, (end - length + 1) * sizeof(wchar_t));
+        // A folder is emptied first (each of its files proven in turn), as
+        // a handle with delete access would keep it from being listed. A
+        // link or junction goes itself; what it leads to stays untouched.
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+            FILE_ATTRIBUTE_DIRECTORY) {
+            path[end] = '\\';
+            left |= RemoveTree(path, end + 1, held);
+            path[end] = 0;
+        }
         HANDLE item = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         // One a program still holds is tried again.
         if (item == INVALID_HANDLE_VALUE) continue;
-        if (!LiesBelow(item, held.path, held.length)) {
+        if (LiesBelow(item, held.path, held.length)) {
+            DeleteOpenFile(item);
+        } else {
             LogLine("left", Utf8FromWide(path + 4).CStr());
             left = true;
-        } else {
-            // A link or junction goes itself; what it leads to stays untouched.
-            if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-                FILE_ATTRIBUTE_DIRECTORY) {
-                path[end] = '\\';
-                left |= RemoveTree(path, end + 1, held);
-                path[end] = 0;
-            }
-            DeleteOpenFile(item);
         }
         CloseHandle(item);
     } while (FindNextFileW(search, &found));
@@ -165,10 +169,7 @@ bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
 void RemoveOwnFolder() {
     // A failure report comes here while the run still holds both open.
     ReleaseDeleteList();
-    // The folder's final path stays in the buffer once it is given back.
-    const HeldFinal held = {gExtraction.folderFinal, gExtraction.folderFinalLength};
-    ReleaseExtractionFolder();
-    if (!gExtensions.ownFolder[0]) return;
+    if (!gExtensions.ownFolder[0]) return ReleaseExtractionFolder();
     wchar_t* path = static_cast<wchar_t*>(TryAllocate(kLongPathSize * sizeof(wchar_t)));
     size_t length = 0;
     if (path) {
@@ -177,6 +178,17 @@ void RemoveOwnFolder() {
         length = converted > 1 ? 4 + static_cast<size_t>(converted) - 1 : 0;
     }
     gExtensions.ownFolder[0] = 0;
+    static HeldFinal held;
+    held.length = 0;
+    if (length > 0) {
+        HANDLE folder = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder != INVALID_HANDLE_VALUE) {
+            held.length = FinalPath(folder, held.path);
+            CloseHandle(folder);
+        }
+    }
+    ReleaseExtractionFolder();
     // A program that has just ended can hold the folder a moment longer
     // (as its current folder, or a file the system or a virus scanner has
     // not yet closed), over a second on a slow or busy PC: tried again for up

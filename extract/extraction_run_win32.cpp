@@ -1,5 +1,7 @@
 #include "extract/extraction_run.h"
 
+#include <new>
+
 #include "archive/entry_list.h"
 #include "base/in_out_error.h"
 #include "base/memory.h"
@@ -13,6 +15,7 @@
 #include "extract/extraction_state.h"
 #include "extract/replaced_files.h"
 #include "extract/safe_files.h"
+#include "format/name_folding.h"
 #include "format/real_names.h"
 #include "format/target_path.h"
 #include "lzh/block_io.h"
@@ -58,12 +61,17 @@ void UseRealNames(const Text& configuration, int32_t count) {
 }
 
 // Every name is checked before the first file is written, so that a hostile
-// one leaves nothing behind.
+// one leaves nothing behind; so are two that land on one file, as Windows
+// compares names, where the second would replace the first.
 void CheckStoredNames(int32_t count, bool useDirs) {
+    auto* parts = static_cast<Text*>(AllocateOrFail(static_cast<size_t>(count > 0 ? count : 1) * sizeof(Text)));
     for (int32_t i = 0; i < count; ++i) {
-        if (!IsWritableRelativePart(StoredRelativePart(ParseEntryLine(GetEntry(i)).name, useDirs)))
-            RaiseInvalidDirectory();
+        new (&parts[i]) Text(StoredRelativePart(ParseEntryLine(GetEntry(i)).name, useDirs));
+        if (!IsWritableRelativePart(parts[i])) RaiseInvalidDirectory();
     }
+    if (FirstRepeatedLanding(parts, count) >= 0) RaiseInvalidDirectory();
+    for (int32_t i = 0; i < count; ++i) parts[i].~Text();
+    Release(parts);
 }
 
 // The program path, quoted when it names an extracted file and holds a
@@ -158,8 +166,6 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         folder = ExtractionFolder(destination, configurationIndex);
         HoldExtractionFolder(folder);
         LogLine("folder", folder.CStr());
-        // A folder that was there before may hold the running setup itself.
-        if (!gExtensions.ownFolder[0]) RefuseToReplaceTheSetup(folder, options.useDirs, configurationIndex);
     }
     for (int32_t i = 0; i < configurationIndex && !gExtraction.cancelRequested; ++i) {
         Text targetPath;

@@ -17,8 +17,9 @@ void StartReplacedFiles(int32_t entries);
 // Sets aside the file at `path`, which must lie at that very path below
 // the held folder (no link, junction or short name on the way) and be no
 // file this run wrote: two entries that land on one file are refused as a
-// name that leaves the folder. False when nothing was set aside; creating
-// the new file then fails on what still stands there.
+// name that leaves the folder. Nor may it be the running setup's own file.
+// False when nothing was set aside; creating the new file then fails on
+// what still stands there.
 bool SetAsideInside(const Text& path);
 
 // Puts every set-aside file back at its name, logged "restored", once the

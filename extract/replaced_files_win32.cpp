@@ -48,6 +48,16 @@ bool SetAsideInside(const Text& path) {
     for (int32_t i = 0; i < gExtraction.createdCount; ++i) {
         if (memcmp(&gExtraction.created[i], &identity, sizeof identity) == 0) RaiseInvalidDirectory();
     }
+    // The running setup can't be replaced: it stays, and the new file can't
+    // be made, which stops a setup with checksums; the take-back then puts
+    // back all it replaced.
+    BY_HANDLE_FILE_INFORMATION setup;
+    if (GetFileInformationByHandle(gExtraction.archiveHandle, &setup) &&
+        identity.volume == setup.dwVolumeSerialNumber && identity.indexHigh == setup.nFileIndexHigh &&
+        identity.indexLow == setup.nFileIndexLow) {
+        CloseHandle(file);
+        return false;
+    }
     ReplacedFile& replaced = gExtraction.replaced[gExtraction.replacedCount];
     bool renamed = false;
     for (int attempt = 0; attempt < 10 && !renamed && MakeRunName(replaced.aside); ++attempt)

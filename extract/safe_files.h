@@ -21,6 +21,11 @@ struct FileIdentity {
 void HoldExtractionFolder(const Text& folder);
 void ReleaseExtractionFolder();
 
+// The final path of an open file or folder ("\\?\C:\...") in `buffer`, of
+// kFinalPathSize characters; 0 characters when it can't be had or is
+// longer than any path the run builds.
+DWORD FinalPath(HANDLE handle, wchar_t* buffer);
+
 // Whether what `handle` reaches lies below the folder whose final path is
 // `folder`, `folderLength` characters: a link that the system followed,
 // though asked for the link itself, leads elsewhere.

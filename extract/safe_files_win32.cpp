@@ -6,14 +6,12 @@
 #include "extract/extraction_state.h"
 #include "base/wide_text_win32.h"
 
-namespace {
-
-// The final path of an open file or folder ("\\?\C:\..."), or 0 characters
-// when it can't be had or is longer than any path the run builds.
 DWORD FinalPath(HANDLE handle, wchar_t* buffer) {
     DWORD length = GetFinalPathNameByHandleW(handle, buffer, kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     return length < kFinalPathSize ? length : 0;
 }
+
+namespace {
 
 // Whether the open file lies at `path` below the held folder: its final
 // path is the folder's followed by the part of `path` below it, separators

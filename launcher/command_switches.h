@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "format/shell_arguments.h"
 
 struct CommandSwitches {
     bool silent;
@@ -36,3 +37,6 @@ void ReadSwitches(const wchar_t* commandLine);
 // The arguments the launcher was started with after its own name: exactly
 // as typed, or, once the switches are read, the others.
 Text LauncherArguments();
+// The first of those that `reader` can't take as itself
+// (format/shell_arguments.h), decoded; empty when it takes them all.
+Text RefusedArgument(ArgumentReader reader);

@@ -76,7 +76,14 @@ void ReadSwitches(const wchar_t* commandLine) {
     gSwitches.passedOn = passedOn;
 }
 
-Text LauncherArguments() {
-    const wchar_t* arguments = gSwitches.passedOn ? gSwitches.passedOn : ArgumentsOf(GetCommandLineW());
-    return Utf8FromWide(arguments);
+static const wchar_t* PassedOn() { return gSwitches.passedOn ? gSwitches.passedOn : ArgumentsOf(GetCommandLineW()); }
+
+Text LauncherArguments() { return Utf8FromWide(PassedOn()); }
+
+Text RefusedArgument(ArgumentReader reader) {
+    const wchar_t* typed = PassedOn();
+    auto* scratch = static_cast<wchar_t*>(AllocateOrFail((static_cast<size_t>(lstrlenW(typed)) + 1) * sizeof(wchar_t)));
+    Text refused = FirstRefusedArgument(reader, typed, scratch) ? Utf8FromWide(scratch) : Text();
+    Release(scratch);
+    return refused;
 }

@@ -17,6 +17,8 @@
 
 static const char kProgramNotStarted[] = "Program not started\0Programm nicht gestartet";
 static const char kUnknownSwitch[] = "Unknown switch\0Unbekannter Schalter";
+static const char kRefusedArgument[] = "cmd.exe or msiexec.exe would not take this argument as it is\0"
+                                       "cmd.exe oder msiexec.exe n\303\244hme dieses Argument nicht, wie es ist";
 
 unsigned RunLauncher() {
     if (SwitchesEnabled()) ReadSwitches(GetCommandLineW());
@@ -34,7 +36,16 @@ unsigned RunLauncher() {
     Text command = ExtractArchive(progressDialog, gExtensions.extractOnly ? Utf8FromWide(gSwitches.extractFolder) : TempDir());
     DestroyWindow(progressDialog);
     uint32_t exitCode = gExtraction.stopCode;
-    if (!command.Empty() && !gExtensions.extractOnly) {
+    // A batch file or an MSI package gets every argument passed on as
+    // itself, or none is run: the starter would refuse it too.
+    Text refused;
+    if (!command.Empty() && !gExtensions.extractOnly && gExtensions.passArguments && gExtensions.toStarter)
+        refused = RefusedArgument(gExtensions.starterReader);
+    if (!refused.Empty()) {
+        ShowStopBox(refused, kRefusedArgument);
+        exitCode = ERROR_INVALID_PARAMETER;
+        DeleteListedFiles();
+    } else if (!command.Empty() && !gExtensions.extractOnly) {
         command = ExpandMacros(command);
         if (gExtensions.passArguments) {
             Text arguments = LauncherArguments();

@@ -11,8 +11,6 @@
 #include "pack/platform.h"
 #include "pack/stored_names.h"
 
-const char kStarterName[] = "sfxstart.exe";
-
 namespace {
 
 bool EndsWithFolded(const std::string& name, const char* suffix) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/shell_arguments.h"
 #include "pack/pack_inputs.h"
 
 enum class ProgramKind { kProgram, kMsiPackage, kBatchFile, kOther };
@@ -18,9 +19,6 @@ enum class ProgramKind { kProgram, kMsiPackage, kBatchFile, kOther };
 // an MSI package is a compound file named .msi; a batch file is named .bat
 // or .cmd.
 ProgramKind KindOfProgram(const std::string& name, const std::vector<uint8_t>& head);
-
-// The name the starter lands as, in the extraction folder.
-extern const char kStarterName[];
 
 // The starter built for the stub's processor (starter-i686.exe or
 // starter-x86_64.exe): beside the stub, else in the first of `folders` that

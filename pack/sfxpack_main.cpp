@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,7 @@
 #include "pack/stored_names.h"
 #include "pack/stream_codec.h"
 #include "pack/utf8.h"
-#include "format/command_arguments.h"
+#include "format/shell_arguments.h"
 #include "format/dos_date_time.h"
 #include "format/name_folding.h"
 #include "format/target_path.h"
@@ -317,19 +318,26 @@ struct BuildArguments {
 // A batch file runs through cmd.exe, which reads its command line again for
 // characters of its own, and an MSI package through msiexec.exe's one
 // command line: either gets its arguments, and a batch file its name, as
-// the packager wrote them, or the build is refused.
+// the packager wrote them, or the build is refused, by the rule the starter
+// applies to them (format/shell_arguments.h).
 void RefuseWhatCommandLinesReshape(const SetupConfiguration& c, ProgramKind kind, const PackInput& program) {
     const std::string& args = c.parameters;
-    size_t unsafe = FirstUnsafeForCommandShell(Text(args.data(), args.size()));
-    if (unsafe != kNotFound) {
-        std::string character = Printable(args.substr(unsafe, static_cast<uint8_t>(args[unsafe]) == 0xC2 ? 2 : 1));
-        bool batch = kind == ProgramKind::kBatchFile;
-        throw UsageError("--args '" + Printable(args) + "': holds '" + character + "', which " +
-                         (batch ? "cmd.exe, running the batch file, would take for its own"
-                                : "could reshape msiexec.exe's command line") +
-                         ": " + (batch ? "a batch file's" : "an MSI package's") +
-                         " arguments can hold none of \" % ! & | < > ^ ( ), no control character and so no folder "
-                         "macro");
+    bool batch = kind == ProgramKind::kBatchFile;
+    ArgumentReader reader = batch ? ArgumentReader::kCommandShell : ArgumentReader::kInstaller;
+    std::u16string utf16 = Utf8ToUtf16(args);
+    std::wstring typed(utf16.begin(), utf16.end());
+    std::wstring scratch(typed.size() + 1, L'\0'), written(3 * typed.size() + 16, L'\0');
+    ArgumentOutput out = {&written[0], static_cast<unsigned>(written.size()), 0};
+    if (AppendArguments(reader, typed.c_str(), &scratch[0], &out) > 0) {
+        std::u16string argument(scratch.c_str(), scratch.c_str() + wcslen(scratch.c_str()));
+        size_t at = 0;
+        while (ReaderTakes(reader, static_cast<wchar_t>(argument[at]))) ++at;
+        throw UsageError("--args '" + Printable(args) + "': its argument '" + Printable(Utf16ToUtf8(argument)) +
+                         "' holds '" + Printable(Utf16ToUtf8(argument.substr(at, 1))) + "', which " +
+                         (batch ? "cmd.exe, running the batch file, would take for its own: a batch file's arguments "
+                                  "can hold none of \" % ! & | < > ^ ( ), no control character and so no folder macro"
+                                : "msiexec.exe could not take inside an argument: an MSI package's arguments can hold "
+                                  "no quotation mark of their own and no control character"));
     }
     std::string name = LandingPart(program, c);
     size_t expanded = name.find_first_of("%!");

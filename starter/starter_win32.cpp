@@ -6,13 +6,13 @@
 // NAME lies below the starter's own folder; ARGUMENTS follow as they were
 // typed, and reach the package or the batch file as the same arguments, or
 // the starter ends with ERROR_INVALID_PARAMETER and runs nothing
-// (starter/shell_arguments.h). A batch file runs without a console window,
+// (format/shell_arguments.h). A batch file runs without a console window,
 // unless "console".
 // Launchers that read only the catalog run it the same way.
 #include <windows.h>
 
 #include "base/command_line.h"
-#include "starter/shell_arguments.h"
+#include "format/shell_arguments.h"
 
 namespace {
 

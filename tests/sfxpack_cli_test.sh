@@ -257,7 +257,7 @@ cp "$work/kinds/install.cmd" "$work/kinds/sub/Product 2.msi" "$work/shell/"
 cp "$work/kinds/install.cmd" "$work/shell/50%.cmd"
 cp "$work/kinds/install.cmd" "$work/shell/go!.bat"
 installer_refusals=(  # --run, --args, exit code, what the message says
-  "install.cmd" '/x "a b"' 2 "holds '\"', which cmd.exe, running the batch file, would take for its own"
+  "install.cmd" '/x "a\"b"' 2 "its argument 'a\"b' holds '\"', which cmd.exe, running the batch file, would take for its own"
   "install.cmd" '%PATH%' 2 "holds '%'"
   "install.cmd" 'go!' 2 "holds '!'"
   "install.cmd" '/x & del' 2 "holds '&'"
@@ -267,11 +267,11 @@ installer_refusals=(  # --run, --args, exit code, what the message says
   "install.cmd" 'a ^ b' 2 "holds '\^'"
   "install.cmd" '(x' 2 "holds '('"
   "install.cmd" 'x)' 2 "holds ')'"
-  "install.cmd" $'a\tb' 2 "holds '.x09'"
+  "install.cmd" $'"a\tb"' 2 "holds '.x09'"
   "install.cmd" $'a\x01b' 2 "holds '.x01'"
   "install.cmd" $'a\nb' 2 "a line break"
-  "Product 2.msi" '/qn <TD>' 2 "holds '<', which could reshape msiexec.exe's command line: an MSI package's arguments"
-  "Product 2.msi" 'TARGETDIR="C:\x"' 2 "holds '\"'"
+  "Product 2.msi" 'A="x\"y"' 2 "holds '\"', which msiexec.exe could not take inside an argument: an MSI package's arguments"
+  "Product 2.msi" $'/qn "a\x1bb"' 2 "holds '.x1B'"
   "50%.cmd" '' 1 "shell/50%.cmd: cmd.exe would take the '%' in the batch file's name for its own"
   "go!.bat" '/q' 1 "shell/go!.bat: cmd.exe would take the '!'"
 )
@@ -282,8 +282,9 @@ for ((i = 0; i < ${#installer_refusals[@]}; i += 4)); do
   check "  and nothing written" test ! -e "$work/bad.exe"
 done
 check "what they take unchanged is taken" bash -c "'$sfxpack' build --quiet -o '$work/shell.exe' --run install.cmd \
-  --args '/q C:\\Acme\\x.log Name=a-b_c ~1 [d] {e} \$f' --stub '$stub' '$work/shell' &&
-  '$sfxpack' build --quiet -o '$work/shell.exe' --run 'Product 2.msi' --args '/qn /l*v C:\\x.log ALLUSERS=1' --stub '$stub' '$work/shell'"
+  --args '/q C:\\Acme\\x.log Name=a-b_c ~1 [d] {e} \$f \"a b\"' --stub '$stub' '$work/shell' &&
+  '$sfxpack' build --quiet -o '$work/shell.exe' --run 'Product 2.msi' \
+    --args '/qn /l*v C:\\x.log ALLUSERS=1 TARGETDIR=\"C:\\My App\" <TD> 50% a&b' --stub '$stub' '$work/shell'"
 cp "$work/in/a.txt" "$work/kinds/SFXSTART.EXE"
 check "a packed file where the starter goes is refused" fails_with 1 "both land as" \
   "$sfxpack" build -o "$work/bad.exe" --run install.cmd --stub "$stub" "$work/kinds"

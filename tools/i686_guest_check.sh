@@ -100,7 +100,7 @@ make_percent_setup() {  # stub, folder, setup
 for arch in i686 x86_64; do
   stub=build/bin/launcher-$arch.exe setups=$files/$arch compiler=$arch-w64-mingw32-g++-posix
   source=$files/sources-$arch
-  mkdir -p "$setups/Łódź" "$source"/{payload/sub,own/sub,names,hostile,damaged,big,percent,scripts/日本語}
+  mkdir -p "$setups/Łódź" "$source"/{payload/sub,own/sub,names,hostile,damaged,big,percent,batch,scripts/日本語}
   recorder=$source/setup.exe
   $compiler -O2 -static -o "$recorder" tests/e2e/setup_recorder.cpp
   $compiler -O2 -static -municode -o "$setups/window_text.exe" tests/e2e/window_text.cpp
@@ -157,6 +157,10 @@ for arch in i686 x86_64; do
   random_bytes 5 60000000 >"$source/big/big.bin"
   build/bin/sfxpack build --quiet -o "$setups/cancel.exe" --fast --run setup.exe --exit-code --stub "$stub" \
     "$source/big"
+
+  printf '@echo off\r\necho [%%1] [%%2]>C:\\args.txt\r\nexit /b 7\r\n' >"$source/batch/install.cmd"
+  build/bin/sfxpack build --quiet -o "$setups/batch.exe" --exit-code --pass-arguments --run install.cmd --stub "$stub" \
+    "$source/batch"
 
   cp "$recorder" "$source/percent/"
   echo "new" >"$source/percent/b.txt"
@@ -252,6 +256,12 @@ expect "extract only: exit 0" "RESULT extract exit=0"
 for name in big.dll random.bin runs.bin sub/notes.txt; do
   expect "extract only: $name bit for bit" "RESULT extract file $(md5sum <"$files/sources-i686/payload/$name" | cut -d' ' -f1) $name"
 done
+expect "extract only over an earlier version, a damaged file: exit 23" "RESULT keep exit=23"
+expect "  the earlier version back whole" "RESULT keep file $(echo "old data" | md5sum | cut -d' ' -f1) data.bin"
+expect "  the user's own file whole" "RESULT keep file $(echo mine | md5sum | cut -d' ' -f1) mine.txt"
+expect "a batch program: its exit code" "RESULT batch exit=7"
+expect "  its arguments as passed" 'RESULT batch args ["a b"] ["c,d"]'
+expect "a batch program given a command in an argument: refused with 87" "RESULT batch-hostile exit=87"
 expect "the guest finished" "RESULT end"
 windows=$(grep "^RESULT [a-z-]* window" <<<"$results" || true)
 if [ -n "$windows" ]; then
@@ -259,11 +269,11 @@ if [ -n "$windows" ]; then
 else
   echo "ok: no window in the silent runs"
 fi
-ran=$(grep -E "^RESULT (damaged-silent|extract|swapped) recorder" <<<"$results" || true)
+ran=$(grep -E "^RESULT (damaged-silent|extract|swapped|keep|batch-hostile) recorder" <<<"$results" || true)
 if [ -n "$ran" ]; then
   echo "FAILED: a program ran:"; echo "$ran"; failures=$((failures + 1))
 else
-  echo "ok: the damaged setup, the extract-only run and the swapped setup ran nothing"
+  echo "ok: the damaged setups, the extract-only run, the swapped setup and the refused batch ran nothing"
 fi
 left=$(grep "^RESULT [a-z-]* left" <<<"$results" | grep -vx "RESULT percent left b.txt" || true)
 if [ -n "$left" ]; then

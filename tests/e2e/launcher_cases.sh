@@ -122,4 +122,21 @@ target=$($wine winepath.exe -u 'C:\Ziel Ordner' 2>/dev/null | tr -d '\r')
 run_case extract unseen ok.exe /sfx:silent '/sfx:extract=C:\Ziel Ordner\日本'
 (cd "$target/日本" && find . -type f ! -name '*.exe' -exec md5sum {} + | sort -k2 | sed 's|  \./| |; s/^/RESULT extract file /')
 rm -rf "$target"
+# Extract only over an earlier version, stopped by the damaged file: the
+# earlier version comes back whole, and the user's own file stays.
+keep=$($wine winepath.exe -u 'C:\keep' 2>/dev/null | tr -d '\r')
+mkdir -p "$keep"
+echo "old data" >"$keep/data.bin"
+echo "mine" >"$keep/mine.txt"
+run_case keep unseen damaged.exe /sfx:silent '/sfx:extract=C:\keep'
+(cd "$keep" && find . -type f -exec md5sum {} + | sort -k2 | sed 's|  \./| |; s/^/RESULT keep file /')
+rm -rf "$keep"
+# A batch program gets its arguments as passed, or none that cmd would
+# take for a command.
+args=$($wine winepath.exe -u 'C:\args.txt' 2>/dev/null | tr -d '\r')
+run_case batch unseen batch.exe /sfx:silent 'a b' 'c,d'
+tr -d '\r' <"$args" | sed 's/^/RESULT batch args /'
+rm -f "$args"
+run_case batch-hostile unseen batch.exe /sfx:silent 'x&C:\outside.exe'
+[ -e "$args" ] && echo "RESULT batch-hostile recorder ran"
 echo "RESULT end"

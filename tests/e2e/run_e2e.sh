@@ -109,9 +109,13 @@ for answer in y n Escape; do
   [ "$answer" = y ] && [ -n "$prompt" ] && import -window root "$out/overwrite-prompt.png"
   [ -n "$prompt" ] && answer "$prompt" "$answer"
   wait_launcher; code=$?
-  check "overwrite prompt ($answer): exit 0" test "$code" -eq 0
+  # A cancel is one (1223, 199 in Wine's 8 bits).
+  expected=0
+  [ "$answer" = Escape ] && expected=199
+  check "overwrite prompt ($answer): exit $expected" test "$code" -eq "$expected"
   case $answer in
-    y) check "Yes replaces the file and the setup runs" test -e "$result_unix" -a ! -e "$temp/readme.txt" ;;
+    y) check "Yes replaces the file, the setup runs, and the clean-up puts the file back" \
+         bash -c "test -e '$result_unix' && grep -qx old '$temp/readme.txt'" ;;
     n) check "No keeps the file, the setup runs" bash -c "test -e '$result_unix' && grep -qx old '$temp/readme.txt'" ;;
     Escape) check "Cancel keeps the file and runs nothing" bash -c "test ! -e '$result_unix' && grep -qx old '$temp/readme.txt'" ;;
   esac
@@ -126,7 +130,7 @@ build -o "$out/big.exe" --fast --run setup.exe "$out/big"
 start_launcher big.exe
 check "the progress window appears and takes a click on Cancel" cancel_progress "$out/progress.png"
 wait_launcher; code=$?
-check "cancelled run: exit 0" test "$code" -eq 0
+check "cancelled run: exit 1223 (199 in 8 bits)" test "$code" -eq 199
 check "cancelled run: nothing ran" test ! -e "$result_unix"
 check "cancelled run: the files, the cut one and the list are gone" \
   test ! -e "$temp/big.bin" -a ! -e "$temp/setup.exe" -a ! -e "$temp/\$d\$e\$l\$.lst"

@@ -160,6 +160,15 @@ for hostile in 'x&C:\outside\pwn.exe' '"\"&C:\outside\pwn.exe"' 'a|C:\outside\pw
   check "batch, argument $hostile: refused with 87" test "$code" -eq 87
   check "batch, argument $hostile: nothing ran" bash -c "[ ! -e '$args' ] && [ ! -e '$result_unix' ]"
 done
+rm -f "$log"
+run_batch 'x&C:\outside\pwn.exe' "/sfx:log=$log_windows"
+check "batch, refused argument: logged by name" logged '^message x&C:\\outside\\pwn\.exe .*would not take this argument'
+rm -f "$args" "$result_unix"
+start_launcher batch.exe 'a|C:\outside\pwn.exe'
+expect_box "Setup stopped" "batch, refused argument, with windows"
+wait_launcher; code=$?
+check "batch, refused argument, with windows: exit 87" test "$code" -eq 87
+check "batch, refused argument, with windows: nothing ran" bash -c "[ ! -e '$args' ] && [ ! -e '$result_unix' ]"
 check "batch: every victim whole" victim_whole
 rm -f "$out/xcopy.exe"
 # A "%" in the temporary folder's path: the batch runs all the same.
@@ -197,7 +206,34 @@ check "links: nothing left but links that could not be told from what they lead 
   test -z "$(find "$temp" -mindepth 1 ! -type l ! -path "$own" ! -path "$own/sub")"
 rm -rf "${own:?}"
 
-# 7. Arguments that some readers take for line breaks: one line each.
+# 7. Two entries that land on one file as Windows compares names, made by
+# hand (the builder refuses them): refused before anything is written.
+mkdir -p "$out/twins" "$out/flat/a" "$out/flat/b"
+cp "$recorder" "$out/twins/setup.exe"
+cp "$recorder" "$out/flat/setup.exe"
+echo one >"$out/twins/readme.txt"
+echo two >"$out/twins/README.TXU"
+echo one >"$out/flat/a/readme.txt"
+echo two >"$out/flat/b/readme.txu"
+build -o "$out/twins.exe" --run setup.exe "$out/twins"
+build -o "$out/flat.exe" --flat --run setup.exe "$out/flat"
+perl -0777 -pi -e 's/README\.TXU/README.TXT/' "$out/twins.exe"
+perl -0777 -pi -e 's/readme\.txu/readme.txt/' "$out/flat.exe"
+for setup in twins flat; do
+  rm -f "$result_unix"
+  start_launcher "$setup.exe" /sfx:silent '/sfx:extract=C:\twins'
+  wait_launcher; code=$?
+  check "$setup: refused, exit 1" test "$code" -eq 1
+  check "$setup: nothing written" test ! -e "$marker_root/twins"
+  rm -f "$result_unix"
+  start_launcher "$setup.exe" /sfx:silent
+  wait_launcher; code=$?
+  check "$setup, run: refused, exit 1" test "$code" -eq 1
+  check "$setup, run: nothing ran" nothing_ran
+  check "$setup, run: nothing left" test -z "$(ls -A "$temp")"
+done
+
+# 8. Arguments that some readers take for line breaks: one line each.
 build -o "$out/passing.exe" --pass-arguments --run setup.exe "$payload"
 rm -f "$log"
 start_launcher passing.exe /sfx:silent "/sfx:log=$log_windows" $'x\u2028end 0\u0085end 0\u2029end 0\x0bend 0'

@@ -1,4 +1,4 @@
-#include "starter/shell_arguments.h"
+#include "format/shell_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,28 @@ TEST(PackageArguments, KeepTheirPropertiesWhole) {
         if (c.written) {
             EXPECT_EQ(result.text, c.written) << c.typed;
         }
+    }
+}
+
+// Character by character: what cmd.exe, running a batch file, and
+// msiexec.exe take inside an argument as itself.
+TEST(ArgumentCharacters, TakenAsThemselves) {
+    const struct {
+        wchar_t c;
+        bool batch, package;
+    } cases[] = {
+        {'a', true, true},     {' ', true, true},     {'~', true, true},     {'$', true, true},
+        {'\'', true, true},    {'\\', true, true},    {'=', true, true},     {0xE9, true, true},
+        {0xA0, true, true},    {0x20AC, true, true},  {0x65E5, true, true},  {'"', false, false},
+        {'%', false, true},    {'!', false, true},    {'&', false, true},    {'|', false, true},
+        {'<', false, true},    {'>', false, true},    {'^', false, true},    {'(', false, true},
+        {')', false, true},    {'\n', false, false},  {'\r', false, false},  {'\t', false, false},
+        {0x1B, false, false},  {0x7F, false, false},  {0x85, false, false},  {0x9F, false, false},
+        {0x2028, false, false}, {0x2029, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReaderTakes(ArgumentReader::kCommandShell, c.c), c.batch) << static_cast<unsigned>(c.c);
+        EXPECT_EQ(ReaderTakes(ArgumentReader::kInstaller, c.c), c.package) << static_cast<unsigned>(c.c);
     }
 }
 

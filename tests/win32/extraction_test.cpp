@@ -607,7 +607,8 @@ TEST_F(ExtractionTest, NamesPlantedInTheFolderChangeNothing) {
 }
 
 // A file that stands where an entry goes is replaced, never written
-// through: another name of it (a hard link) keeps its content.
+// through: another name of it (a hard link) keeps its content, and the
+// clean-up puts the name back.
 TEST_F(ExtractionTest, AHardLinkIsReplacedNotWrittenThrough) {
     const std::string victim = archives_.Path() + "\\victim.txt";
     std::ofstream(victim) << "keep";
@@ -616,8 +617,9 @@ TEST_F(ExtractionTest, AHardLinkIsReplacedNotWrittenThrough) {
     EXPECT_EQ(ReadAll(Out("a.txt")), "new");
     EXPECT_EQ(ReadAll(victim), "keep");
     DeleteListedFiles();
-    EXPECT_FALSE(Exists(Out("a.txt")));
+    EXPECT_EQ(ReadAll(Out("a.txt")), "keep");
     EXPECT_EQ(ReadAll(victim), "keep");
+    DeleteFileA(Out("a.txt").c_str());
 }
 
 // The clean-up deletes the files the run created, not whatever has their
