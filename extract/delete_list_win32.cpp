@@ -94,5 +94,7 @@ void TakeBackRun() {
     }
     DeleteWhatIsListed();
     RestoreReplacedFiles();
+    // The hold would keep the extraction folder, one the run may have made.
+    ReleaseExtractionFolder();
     RemoveMadeFolders();
 }

@@ -133,6 +133,7 @@ static uint32_t DecodeEntry(const CatalogEntry& entry, uint64_t checksum, const 
 
 static bool WriteEntryFile(const Text& targetPath, const CatalogEntry& entry, uint64_t checksum, uint32_t packedDate,
                            const ExtractionOptions& options, FileIdentity* identity) {
+    int32_t replaced = ReplacedCount();
     if (!ConfirmOverwrite(targetPath, options.overWrite)) return false;
     // A target that can't be created (a directory of that name, a file in
     // use, a link) is skipped whole: nothing is decoded into nowhere and
@@ -142,6 +143,8 @@ static bool WriteEntryFile(const Text& targetPath, const CatalogEntry& entry, ui
     // run.
     HANDLE target = CreateFileInside(targetPath, identity);
     if (target == INVALID_HANDLE_VALUE) {
+        // What was set aside for it goes back: nothing took its place.
+        RestoreReplacedFiles(replaced);
         if (checksum != kNoChecksum) StopRun(targetPath, ERROR_WRITE_FAULT, kUnwritableFile);
         return false;
     }

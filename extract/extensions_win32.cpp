@@ -177,17 +177,20 @@ void RemoveOwnFolder() {
         int converted = MultiByteToWideChar(CP_UTF8, 0, gExtensions.ownFolder, -1, path + 4, kLongPathSize - 4);
         length = converted > 1 ? 4 + static_cast<size_t>(converted) - 1 : 0;
     }
-    gExtensions.ownFolder[0] = 0;
+    // Taken while the run may still hold it; a link put at its name once it
+    // was given back proves nothing, and nothing is deleted.
     static HeldFinal held;
     held.length = 0;
-    if (length > 0) {
+    if (length > 0 && !IsLink(Text(gExtensions.ownFolder))) {
         HANDLE folder = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr);
         if (folder != INVALID_HANDLE_VALUE) {
             held.length = FinalPath(folder, held.path);
             CloseHandle(folder);
         }
     }
+    gExtensions.ownFolder[0] = 0;
     ReleaseExtractionFolder();
     // A program that has just ended can hold the folder a moment longer
     // (as its current folder, or a file the system or a virus scanner has

@@ -95,20 +95,25 @@ Text ProgramCommand(const Text& destination, const Text& executable, const Text&
 // setup asks for a folder of its own, the destination is no temporary
 // folder at all, or another run is using it (its delete list stands
 // there), or anything else stands at the list's name. A folder of its own
-// is new, so nothing can stand in it.
+// is new, so nothing can stand in it. Each is held from the moment it is
+// chosen (extract/safe_files.h).
 Text ExtractionFolder(const Text& destination, int32_t entries) {
     CreateDirectoryPath(destination);
     if (gExtensions.extractOnly) {
+        HoldExtractionFolder(destination);
         char name[13];
         if (!MakeRunName(name) || !CreateDeleteList(IncludeBackslash(destination) + name, entries))
             RaiseInOutError(GetLastError());
         return destination;
     }
     const Text listName(kDeleteListName);
-    if (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination) &&
-        CreateDeleteList(IncludeBackslash(destination) + listName, entries))
-        return destination;
+    if (!gExtensions.wantsOwnFolder && IsTemporaryFolder(destination)) {
+        HoldExtractionFolder(destination);
+        if (CreateDeleteList(IncludeBackslash(destination) + listName, entries)) return destination;
+        ReleaseExtractionFolder();
+    }
     Text folder = MakeOwnFolder(destination);
+    HoldExtractionFolder(folder);
     if (!CreateDeleteList(folder + listName, entries)) RaiseInOutError(GetLastError());
     return folder;
 }
@@ -164,7 +169,6 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         UseRealNames(configuration, configurationIndex);
         CheckStoredNames(configurationIndex, options.useDirs);
         folder = ExtractionFolder(destination, configurationIndex);
-        HoldExtractionFolder(folder);
         LogLine("folder", folder.CStr());
     }
     for (int32_t i = 0; i < configurationIndex && !gExtraction.cancelRequested; ++i) {
@@ -186,9 +190,9 @@ Text ExtractArchive(HWND progressDialog, const Text& destination, bool (*readCat
         }
         TakeBackRun();
     } else {
-        // The new files stay where the run only extracts: what they replaced
-        // goes.
-        if (gExtensions.extractOnly) DropReplacedFiles();
+        // The new files stay where the run only extracts or runs nothing:
+        // what they replaced goes.
+        if (gExtensions.extractOnly || settings.executable.Empty()) DropReplacedFiles();
         ForgetMadeFolders();
         if (!settings.executable.Empty()) command = ProgramCommand(folder, settings.executable, settings.parameters);
     }

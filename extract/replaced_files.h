@@ -17,15 +17,18 @@ void StartReplacedFiles(int32_t entries);
 // Sets aside the file at `path`, which must lie at that very path below
 // the held folder (no link, junction or short name on the way) and be no
 // file this run wrote: two entries that land on one file are refused as a
-// name that leaves the folder. Nor may it be the running setup's own file.
+// name that leaves the folder. Nor may it be the running setup's own file,
+// or one whose set-aside name would be too long a path.
 // False when nothing was set aside; creating the new file then fails on
 // what still stands there.
 bool SetAsideInside(const Text& path);
 
-// Puts every set-aside file back at its name, logged "restored", once the
-// run's own file there is gone; one that can't go back stays under its
-// set-aside name. Never fails.
-void RestoreReplacedFiles();
+// Puts every set-aside file from the `from`-th on back at its name, logged
+// "restored", once the run's own file there is gone; one that can't go
+// back stays under its set-aside name, logged "set aside". Never fails.
+void RestoreReplacedFiles(int32_t from = 0);
+// How many files are set aside so far.
+int32_t ReplacedCount();
 // Deletes every set-aside file: the new ones stay.
 void DropReplacedFiles();
 

@@ -16,10 +16,14 @@ struct FileIdentity {
 
 // Opens the extraction folder for the run and records its final path,
 // against which every file is checked (a folder that can't be opened
-// raises the failure of a folder that can't be made). While it is held
-// open, the folder can't be renamed or removed.
+// raises the failure of a folder that can't be made, and so does a link at
+// the name of a folder of its own). While it is held open, the folder
+// can't be renamed or removed.
 void HoldExtractionFolder(const Text& folder);
 void ReleaseExtractionFolder();
+
+// Whether a link or junction stands at `path` itself.
+bool IsLink(const Text& path);
 
 // The final path of an open file or folder ("\\?\C:\...") in `buffer`, of
 // kFinalPathSize characters; 0 characters when it can't be had or is

@@ -4,7 +4,14 @@
 
 #include "extract/entry_extraction.h"
 #include "extract/extraction_state.h"
+#include "base/memory.h"
 #include "base/wide_text_win32.h"
+#include "extract/extensions.h"
+
+bool IsLink(const Text& path) {
+    DWORD attributes = GetFileAttributesW(WideText(path).Data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 DWORD FinalPath(HANDLE handle, wchar_t* buffer) {
     DWORD length = GetFinalPathNameByHandleW(handle, buffer, kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -38,11 +45,15 @@ bool LiesAt(HANDLE file, const Text& path) {
 }  // namespace
 
 bool LiesBelow(HANDLE handle, const wchar_t* folder, DWORD folderLength) {
-    wchar_t final[kFinalPathSize];
-    DWORD length = FinalPath(handle, final);
-    return folderLength > 0 && length > folderLength + 1 && final[folderLength] == '\\' &&
-           CompareStringOrdinal(final, static_cast<int>(folderLength), folder, static_cast<int>(folderLength), TRUE) ==
-               CSTR_EQUAL;
+    // What a program left in its folder may lie at any depth.
+    constexpr DWORD kRoom = 32768;
+    auto* final = static_cast<wchar_t*>(TryAllocate(kRoom * sizeof(wchar_t)));
+    DWORD length = final ? GetFinalPathNameByHandleW(handle, final, kRoom, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS) : 0;
+    bool below = length < kRoom && folderLength > 0 && length > folderLength + 1 && final[folderLength] == '\\' &&
+                 CompareStringOrdinal(final, static_cast<int>(folderLength), folder, static_cast<int>(folderLength),
+                                      TRUE) == CSTR_EQUAL;
+    Release(final);
+    return below;
 }
 
 namespace {
@@ -59,15 +70,18 @@ bool Identify(HANDLE file, FileIdentity* identity, BY_HANDLE_FILE_INFORMATION* i
 
 void HoldExtractionFolder(const Text& folder) {
     // Listing access takes part in sharing, so that nothing can rename the
-    // folder meanwhile; attribute access alone would not.
-    HANDLE handle =
-        OpenPath(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    // folder meanwhile; attribute access alone would not. A folder of its
+    // own is held as itself: a link put at its name before the hold (the
+    // folder renamed away in the moment after its making) is refused.
+    bool own = gExtensions.ownFolder[0] != 0;
+    HANDLE handle = OpenPath(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | (own ? FILE_FLAG_OPEN_REPARSE_POINT : 0));
     gExtraction.folderHandle = handle;
     gExtraction.folderFinalLength = handle == INVALID_HANDLE_VALUE ? 0 : FinalPath(handle, gExtraction.folderFinal);
     gExtraction.folderTextLength = folder.Length() + (folder.EndsWith('\\') ? 0 : 1);
     // Without it no file could be proven to lie inside: every one would be
     // skipped, and the setup run without its files.
-    if (gExtraction.folderFinalLength == 0) RaiseInvalidDirectory();
+    if (gExtraction.folderFinalLength == 0 || (own && IsLink(folder))) RaiseInvalidDirectory();
 }
 
 void ReleaseExtractionFolder() {

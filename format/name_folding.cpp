@@ -3,39 +3,39 @@
 #include <new>
 
 #include "base/memory.h"
-#include "format/utf8_code_points.h"
 
 namespace {
 
 // The upper case of the small letters that Windows-1252 holds and of the
-// Greek and Cyrillic alphabets; other characters as they are.
-uint32_t UpperCaseLetter(uint32_t code) {
-    if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7)) return code - 0x20;
-    if ((code >= 0x3B1 && code <= 0x3C9 && code != 0x3C2) || (code >= 0x430 && code <= 0x44F)) return code - 0x20;
-    if (code >= 0x450 && code <= 0x45F) return code - 0x50;
-    switch (code) {
-        case 0x3C2: return 0x3A3;  // final sigma
-        case 0xFF: return 0x178;
-        case 0x153: case 0x161: case 0x17E: return code - 1;
-    }
-    return code;
-}
-
+// Greek and Cyrillic alphabets, byte by byte in UTF-8, where each keeps its
+// length; other characters as they are, bytes that begin no character too.
 Text FoldedName(const Text& name, bool oneSeparator) {
-    Text folded;
-    // U+FFFD, the widest a byte can become, takes three.
-    folded.Resize(name.Length() * 3);
-    size_t written = 0;
-    for (size_t at = 0; at < name.Length();) {
-        uint32_t code;
-        if (!DecodeUtf8(name.Data(), name.Length(), &at, &code)) {
-            code = 0xFFFD;
-            ++at;
+    Text folded(name);
+    auto* p = reinterpret_cast<uint8_t*>(folded.Data());
+    size_t length = folded.Length();
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t lead = p[i], next = i + 1 < length ? p[i + 1] : 0;
+        if (lead >= 'a' && lead <= 'z') {
+            p[i] = static_cast<uint8_t>(lead - 0x20);
+        } else if (lead == '/' && oneSeparator) {
+            p[i] = '\\';
+        } else if ((lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) ||  // à..þ but ÷
+                   (lead == 0xCE && next >= 0xB1 && next <= 0xBF) ||                   // α..ο
+                   (lead == 0xD0 && next >= 0xB0 && next <= 0xBF)) {                   // а..п
+            p[++i] = static_cast<uint8_t>(next - 0x20);
+        } else if (lead == 0xC5 && (next == 0x93 || next == 0xA1 || next == 0xBE)) {  // œ š ž
+            p[++i] = static_cast<uint8_t>(next - 1);
+        } else if (lead == 0xC3 && next == 0xBF) {  // ÿ, Ÿ
+            p[i] = 0xC5;
+            p[++i] = 0xB8;
+        } else if (lead == 0xCF && next >= 0x80 && next <= 0x89) {  // π..ω, ς as σ
+            p[i] = 0xCE;
+            p[++i] = static_cast<uint8_t>(next == 0x82 ? 0xA3 : next + 0x20);
+        } else if (lead == 0xD1 && next >= 0x80 && next <= 0x9F) {  // р..я, ѐ..џ
+            p[i] = 0xD0;
+            p[++i] = static_cast<uint8_t>(next < 0x90 ? next + 0x20 : next - 0x10);
         }
-        if (oneSeparator && code == '/') code = '\\';
-        written += EncodeUtf8(UpperCaseLetter(code), folded.Data() + written);
     }
-    folded.Resize(written);
     return folded;
 }
 

@@ -10,7 +10,7 @@
 
 // `name` (UTF-8) without regard to case, for the letters of Windows-1252 and
 // the Greek and Cyrillic alphabets: each in its upper case, other
-// characters as they are, and a byte that begins no character as U+FFFD.
+// characters as they are, and bytes that are no UTF-8 too.
 Text FoldNameCase(const Text& name);
 
 // Among the landing parts of a run's entries (the parts below the

@@ -61,11 +61,12 @@ int AppendArguments(ArgumentReader reader, const wchar_t* typed, wchar_t* scratc
         const wchar_t* end = scratch;
         bool separated = !*scratch;
         for (; *end; ++end) separated |= Holds(separators, *end);
-        // PROPERTY="a value" for msiexec; "an argument" otherwise.
+        // PROPERTY="a value" for msiexec, unless a blank comes before the
+        // "="; "an argument" otherwise.
         const wchar_t* quoteFrom = scratch;
         if (reader == ArgumentReader::kInstaller) {
-            while (quoteFrom < end && *quoteFrom != '=') ++quoteFrom;
-            quoteFrom = quoteFrom < end ? quoteFrom + 1 : scratch;
+            while (quoteFrom < end && *quoteFrom != '=' && !IsArgumentBlank(*quoteFrom)) ++quoteFrom;
+            quoteFrom = quoteFrom < end && *quoteFrom == '=' ? quoteFrom + 1 : scratch;
         }
         Add(out, L" ", L" " + 1);
         Add(out, scratch, quoteFrom);

@@ -87,17 +87,19 @@ unsigned Start() {
     gProgram[system] = 0;
 
     // "msiexec.exe" /i "FOLDER\NAME" ARGUMENTS
-    // "cmd.exe" /d /v:off /s /c "".\NAME" ARGUMENTS": /s takes off the outer
-    // quotes and nothing else. The batch file is named from its own folder,
-    // the current one, so that no "%" in the folder's path is expanded.
+    // "cmd.exe" /d /v:off /s /c ""FOLDER\NAME" ARGUMENTS": /s takes off the
+    // outer quotes and nothing else. cmd expands a "%" in the folder's path:
+    // the batch file is then named from its own folder, the current one
+    // (".\NAME"), unless that is a network path, which cmd can't make its
+    // current folder.
+    bool expanded = false;
+    for (DWORD i = 0; i < folderLength; ++i) expanded |= gFolder[i] == '%';
+    bool relative = !msi && expanded && !(gFolder[0] == '\\' && gFolder[1] == '\\');
     gCommand.Add(L"\"");
     gCommand.Add(gProgram);
-    if (msi) {
-        gCommand.Add(L"\" /i \"");
-        gCommand.Add(gFolder, gFolder + folderLength);
-    } else {
-        gCommand.Add(L"\" /d /v:off /s /c \"\".\\");
-    }
+    gCommand.Add(msi ? L"\" /i \"" : L"\" /d /v:off /s /c \"\"");
+    if (relative) gCommand.Add(L".\\");
+    else gCommand.Add(gFolder, gFolder + folderLength);
     gCommand.Add(name, nameEnd);
     gCommand.Add(L"\"");
     ArgumentOutput out = {gCommand.text, kRoom, gCommand.length};
@@ -114,7 +116,8 @@ unsigned Start() {
     PROCESS_INFORMATION process;
     DWORD flags = msi || console ? 0 : CREATE_NO_WINDOW;
     // From the folder of the setup's files: a bare command in the batch file
-    // never finds a program planted where the setup was started.
+    // finds none planted where the setup was started (unless the setup was
+    // started from the folder it extracts to, a shared temporary folder).
     if (!CreateProcessW(gProgram, gCommand.text, nullptr, nullptr, FALSE, flags, nullptr, gFolder, &startup, &process))
         return GetLastError();
     WaitForSingleObject(process.hProcess, INFINITE);

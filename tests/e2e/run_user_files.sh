@@ -86,6 +86,12 @@ check "extract-only, changed byte: exit 23" test "$code" -eq 23
 check "extract-only, changed byte: the folder exactly as before" test "$before" = "$(state_of "$keep")"
 [ "$before" = "$(state_of "$keep")" ] || diff <(echo "$before") <(state_of "$keep") | head -10
 check "extract-only, changed byte: the replaced file logged as restored" logged '^restored C:\\keep\\readme\.txt$'
+# Into a new folder and its new parent: both go again.
+rm -rf "$marker_root/new"
+start_launcher flipped.exe /sfx:silent '/sfx:extract=C:\new\deep'
+wait_launcher; code=$?
+check "extract-only into new folders, changed byte: exit 23" test "$code" -eq 23
+check "extract-only into new folders, changed byte: the folders it made are gone" test ! -e "$marker_root/new"
 
 # 2. The same with a Cancel while the large file is written: 1223.
 make_keep

@@ -23,7 +23,7 @@ TEST(FoldNameCase, UpperCasesTheLettersWindowsFolds) {
         {"\xCE\xB1\xCF\x89\xCF\x82\xCF\x83", "\xCE\x91\xCE\xA9\xCE\xA3\xCE\xA3"},  // αωςσ: both sigmas fold to Σ
         {"\xD0\xB0\xD1\x8F\xD1\x91\xD1\x9F", "\xD0\x90\xD0\xAF\xD0\x81\xD0\x8F"},  // аяёџ
         {"\xC4\xB1i \xC3\x84", "\xC4\xB1I \xC3\x84"},                              // dotless ı stays
-        {"a\xFF" "b\xC3", "A\xEF\xBF\xBD" "B\xEF\xBF\xBD"},                          // no UTF-8: U+FFFD
+        {"a\xFF" "b\xC3", "A\xFF" "B\xC3"},                                          // no UTF-8: as it is
         {"\xE6\x97\xA5\xF0\x9F\x98\x80/x", "\xE6\x97\xA5\xF0\x9F\x98\x80/X"},      // 日, an emoji; "/" stays
         {"", ""},
     };

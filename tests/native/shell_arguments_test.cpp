@@ -62,6 +62,7 @@ TEST(PackageArguments, KeepTheirPropertiesWhole) {
     } cases[] = {
         {L"/qn INSTALLDIR=\"C:\\Program Files\\App\"", 0, L" /qn INSTALLDIR=\"C:\\Program Files\\App\""},
         {L"\"KEY=x /i C:\\evil.msi\"", 0, L" KEY=\"x /i C:\\evil.msi\""},
+        {L"\"A B=c\" D=", 0, L" \"A B=c\" D="},
         {L"\"two words\" a&b %x%", 0, L" \"two words\" a&b %x%"},
         {L"\"a\\\"b\"", 1, nullptr},
         {L"/qn \"a\rb\"", 2, nullptr},
