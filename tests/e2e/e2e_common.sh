@@ -46,6 +46,20 @@ find_window() {
   done
   return 1
 }
+# Copies a setup with one byte of its compressed data changed, keeping its
+# size: the first from 2000 bytes past the stub on that `sfxpack test`
+# finds. Fails when none of 41 is.
+flip_a_byte() {  # setup, copy
+  local stub_size at value
+  stub_size=$(stat -c %s "$launcher")
+  for at in $(seq $((stub_size + 2000)) $((stub_size + 2040))); do
+    cp "$1" "$2"
+    value=$(od -An -tu1 -j"$at" -N1 "$2")
+    printf "\\x$(printf %02x $(((value + 1) % 256)))" | dd of="$2" bs=1 seek="$at" conv=notrunc 2>/dev/null
+    "$sfxpack" test "$2" 2>/dev/null | grep -q "content differs" && return 0
+  done
+  return 1
+}
 build_flags=()
 build() { "$sfxpack" build --quiet --stub "$launcher" ${build_flags[@]+"${build_flags[@]}"} "$@" >/dev/null; }
 # TEMP and TMP of Wine's user, which a started launcher takes.

@@ -84,14 +84,7 @@ no_window_appeared
 # 2. Setups that must stop, silent: each ends by itself with its code and
 # its log line, leaves nothing and shows nothing.
 stub_size=$(stat -c %s "$launcher")
-flipped=0
-for at in $(seq $((stub_size + 2000)) $((stub_size + 2040))); do
-  cp "$out/plain.exe" "$out/flipped.exe"
-  value=$(od -An -tu1 -j"$at" -N1 "$out/flipped.exe")
-  printf "\\x$(printf %02x $(( (value + 1) % 256 )))" | dd of="$out/flipped.exe" bs=1 seek="$at" conv=notrunc 2>/dev/null
-  "$sfxpack" test "$out/flipped.exe" 2>/dev/null | grep -q "content differs" && { flipped=1; break; }
-done
-check "a byte change that keeps the size found" test "$flipped" -eq 1
+check "a byte change that keeps the size found" flip_a_byte "$out/plain.exe" "$out/flipped.exe"
 head -c $((stub_size + 150000)) "$out/plain.exe" >"$out/cut.exe"
 for case in flipped:23:23 cut:112:1392; do
   IFS=: read -r name expected full <<<"$case"

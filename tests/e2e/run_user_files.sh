@@ -29,6 +29,14 @@ state_of() {
   (cd "$1" && find . -mindepth 1 -type d -printf '%p/\n' -o -printf '%p %y %s %T@ ' \
     -exec sh -c '[ -w "$1" ] && printf "writable " || printf "read-only "; md5sum <"$1"' _ {} \; | sort)
 }
+# The folder an administrator extracts to, as it was before the run, or the
+# difference shown.
+keep_as_before() {  # what
+  local now
+  now=$(state_of "$keep")
+  check "$1: the folder exactly as before" test "$before" = "$now"
+  [ "$before" = "$now" ] || diff <(echo "$before") <(echo "$now") | head -10
+}
 logs="$marker_root/logs"
 mkdir -p "$logs"
 log_windows='C:\logs\run.log'
@@ -43,15 +51,7 @@ echo "new notes" >"$payload/sub/notes.txt"
 build -o "$out/plain.exe" --run setup.exe "$payload"
 # A changed byte in the second entry's data (setup.exe): the first,
 # readme.txt, has been written by then.
-stub_size=$(stat -c %s "$launcher")
-flipped=0
-for at in $(seq $((stub_size + 2000)) $((stub_size + 2040))); do
-  cp "$out/plain.exe" "$out/flipped.exe"
-  value=$(od -An -tu1 -j"$at" -N1 "$out/flipped.exe")
-  printf "\\x$(printf %02x $(((value + 1) % 256)))" | dd of="$out/flipped.exe" bs=1 seek="$at" conv=notrunc 2>/dev/null
-  "$sfxpack" test "$out/flipped.exe" 2>/dev/null | grep -q "content differs" && { flipped=1; break; }
-done
-check "a byte change that keeps the size found" test "$flipped" -eq 1
+check "a byte change that keeps the size found" flip_a_byte "$out/plain.exe" "$out/flipped.exe"
 # A file large enough to click Cancel while it is written, after the
 # smaller ones.
 mkdir -p "$out/big-payload"
@@ -83,8 +83,7 @@ rm -f "$log" "$result_unix"
 start_launcher flipped.exe /sfx:silent '/sfx:extract=C:\keep' "/sfx:log=$log_windows"
 wait_launcher; code=$?
 check "extract-only, changed byte: exit 23" test "$code" -eq 23
-check "extract-only, changed byte: the folder exactly as before" test "$before" = "$(state_of "$keep")"
-[ "$before" = "$(state_of "$keep")" ] || diff <(echo "$before") <(state_of "$keep") | head -10
+keep_as_before "extract-only, changed byte"
 check "extract-only, changed byte: the replaced file logged as restored" logged '^restored C:\\keep\\readme\.txt$'
 # Into a new folder and its new parent: both go again.
 rm -rf "$marker_root/new"
@@ -101,8 +100,7 @@ start_launcher big.exe '/sfx:extract=C:\keep' "/sfx:log=$log_windows"
 cancel_progress
 wait_launcher; code=$?
 check "extract-only, Cancel: exit 1223" test "$code" -eq $((1223 & 255))
-check "extract-only, Cancel: the folder exactly as before" test "$before" = "$(state_of "$keep")"
-[ "$before" = "$(state_of "$keep")" ] || diff <(echo "$before") <(state_of "$keep") | head -10
+keep_as_before "extract-only, Cancel"
 check "extract-only, Cancel: logged" logged '^cancel C:\\keep$'
 check "extract-only, Cancel: the replaced files logged as restored" logged '^restored C:\\keep\\setup\.exe$'
 
@@ -132,7 +130,7 @@ before=$(state_of "$keep")
 (cd "$keep" && exec $wine flipped.exe /sfx:silent /sfx:extract=. </dev/null >>"$out/wine.log" 2>&1) & launcher_pid=$!
 wait_launcher; code=$?
 check "extract-only into its own folder, changed byte: exit 23" test "$code" -eq 23
-check "extract-only into its own folder, changed byte: the folder as before" test "$before" = "$(state_of "$keep")"
+keep_as_before "extract-only into its own folder, changed byte"
 make_keep
 cp "$out/plain.exe" "$keep/setup.exe"
 before=$(state_of "$keep")
@@ -140,8 +138,7 @@ rm -f "$log"
 (cd "$keep" && exec $wine setup.exe /sfx:silent /sfx:extract=. "/sfx:log=$log_windows" </dev/null >>"$out/wine.log" 2>&1) & launcher_pid=$!
 wait_launcher; code=$?
 check "extract-only over the running setup: exit 29" test "$code" -eq 29
-check "extract-only over the running setup: the folder as before" test "$before" = "$(state_of "$keep")"
-[ "$before" = "$(state_of "$keep")" ] || diff <(echo "$before") <(state_of "$keep") | head -10
+keep_as_before "extract-only over the running setup"
 check "extract-only over the running setup: the file named" logged 'message .*keep\\setup\.exe'
 rm -rf "$keep"
 

@@ -18,57 +18,43 @@ Rewritten Rewrite(ArgumentReader reader, const wchar_t* typed, unsigned room = 2
     return {refused, refused == 0 ? std::wstring(text) : std::wstring()};
 }
 
-// What the starter writes after the batch file's name, for arguments as an
+// What the starter writes after the installer's name, for arguments as an
 // administrator or a deployment tool typed them: every argument reaches the
-// batch file as itself, or the run is refused at that argument.
-TEST(BatchArguments, ArriveAsTypedOrAreRefused) {
+// batch file or the package as itself, or the run is refused at that
+// argument. msiexec splits at blanks only, and a property keeps its name
+// outside the quotation marks, as msiexec expects it.
+TEST(StarterArguments, ArriveAsTypedOrAreRefused) {
+    constexpr ArgumentReader kBatch = ArgumentReader::kCommandShell, kPackage = ArgumentReader::kInstaller;
     const struct {
+        ArgumentReader reader;
         const wchar_t* typed;
         int refused;
         const wchar_t* written;
     } cases[] = {
-        {L"", 0, L""},
-        {L"  /quiet  KEY-123 ", 0, L" /quiet KEY-123"},
-        {L"\"C:\\my dir\\\\\" b", 0, L" \"C:\\my dir\\\" b"},
-        {L"a,b c;d e=f \"\"", 0, L" \"a,b\" \"c;d\" \"e=f\" \"\""},
-        {L"x&C:\\outside\\pwn.exe", 1, nullptr},
-        {L"ok \"\\\"&C:\\outside\\pwn.exe\"", 2, nullptr},
-        {L"a|b", 1, nullptr},
-        {L"\"a > b\"", 1, nullptr},
-        {L"a%COMSPEC%", 1, nullptr},
-        {L"!x!", 1, nullptr},
-        {L"^", 1, nullptr},
-        {L"(x)", 1, nullptr},
-        {L"a \"line\nbreak\"", 2, nullptr},
-        {L"a b \"c\x2028\"", 3, nullptr},
-        {L"\"quote\\\"inside\"", 1, nullptr},
+        {kBatch, L"", 0, L""},
+        {kBatch, L"  /quiet  KEY-123 ", 0, L" /quiet KEY-123"},
+        {kBatch, L"\"C:\\my dir\\\\\" b", 0, L" \"C:\\my dir\\\" b"},
+        {kBatch, L"a,b c;d e=f \"\"", 0, L" \"a,b\" \"c;d\" \"e=f\" \"\""},
+        {kBatch, L"x&C:\\outside\\pwn.exe", 1, nullptr},
+        {kBatch, L"ok \"\\\"&C:\\outside\\pwn.exe\"", 2, nullptr},
+        {kBatch, L"a|b", 1, nullptr},
+        {kBatch, L"\"a > b\"", 1, nullptr},
+        {kBatch, L"a%COMSPEC%", 1, nullptr},
+        {kBatch, L"!x!", 1, nullptr},
+        {kBatch, L"^", 1, nullptr},
+        {kBatch, L"(x)", 1, nullptr},
+        {kBatch, L"a \"line\nbreak\"", 2, nullptr},
+        {kBatch, L"a b \"c\x2028\"", 3, nullptr},
+        {kBatch, L"\"quote\\\"inside\"", 1, nullptr},
+        {kPackage, L"/qn INSTALLDIR=\"C:\\Program Files\\App\"", 0, L" /qn INSTALLDIR=\"C:\\Program Files\\App\""},
+        {kPackage, L"\"KEY=x /i C:\\evil.msi\"", 0, L" KEY=\"x /i C:\\evil.msi\""},
+        {kPackage, L"\"A B=c\" D=", 0, L" \"A B=c\" D="},
+        {kPackage, L"\"two words\" a&b %x%", 0, L" \"two words\" a&b %x%"},
+        {kPackage, L"\"a\\\"b\"", 1, nullptr},
+        {kPackage, L"/qn \"a\rb\"", 2, nullptr},
     };
     for (const auto& c : cases) {
-        Rewritten result = Rewrite(ArgumentReader::kCommandShell, c.typed);
-        EXPECT_EQ(result.refused, c.refused) << c.typed;
-        if (c.written) {
-            EXPECT_EQ(result.text, c.written) << c.typed;
-        }
-    }
-}
-
-// msiexec splits at blanks only; a property keeps its name outside the
-// quotation marks, as msiexec expects it.
-TEST(PackageArguments, KeepTheirPropertiesWhole) {
-    const struct {
-        const wchar_t* typed;
-        int refused;
-        const wchar_t* written;
-    } cases[] = {
-        {L"/qn INSTALLDIR=\"C:\\Program Files\\App\"", 0, L" /qn INSTALLDIR=\"C:\\Program Files\\App\""},
-        {L"\"KEY=x /i C:\\evil.msi\"", 0, L" KEY=\"x /i C:\\evil.msi\""},
-        {L"\"A B=c\" D=", 0, L" \"A B=c\" D="},
-        {L"\"two words\" a&b %x%", 0, L" \"two words\" a&b %x%"},
-        {L"\"a\\\"b\"", 1, nullptr},
-        {L"/qn \"a\rb\"", 2, nullptr},
-    };
-    for (const auto& c : cases) {
-        Rewritten result = Rewrite(ArgumentReader::kInstaller, c.typed);
+        Rewritten result = Rewrite(c.reader, c.typed);
         EXPECT_EQ(result.refused, c.refused) << c.typed;
         if (c.written) {
             EXPECT_EQ(result.text, c.written) << c.typed;
