@@ -96,7 +96,13 @@ constexpr size_t kMostStubBytes = 4 << 20;
 
 }  // namespace
 
-SetupFile::SetupFile(const std::string& path) : bytes_(new Bytes(path)) { ReadCatalog(); }
+SetupFile::SetupFile(const std::string& path) : bytes_(new Bytes(path)) {
+    try {
+        ReadCatalog();
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(path + ": " + error.what());
+    }
+}
 
 SetupFile::SetupFile(std::vector<uint8_t> bytes) : bytes_(new Bytes(std::move(bytes))) { ReadCatalog(); }
 
@@ -109,9 +115,10 @@ void SetupFile::ReadCatalog() {
     char digits[256];
     if (!FindStringResource(image.data(), image.size(), kArchiveOffsetString, &slot) ||
         !ReadAsciiString(image.data(), slot, digits, sizeof digits))
-        throw std::runtime_error("not a setup: no string resource 1 naming the archive offset");
+        throw std::runtime_error("not a setup made by sfxpack (it carries no archive of ours)");
     if (!TryParseInteger(Text(digits), &archiveOffset_))
-        throw std::runtime_error(std::string("not a setup: string resource 1 is '") + digits + "', not an offset");
+        throw std::runtime_error(std::string("not a setup made by sfxpack (its string resource 1, '") + digits +
+                                 "', names no archive)");
     BytesSource source(*bytes_);
     ResetEntries();
     catalogComplete_ = WalkCatalog(source, archiveOffset_, &dataAreaStart_);

@@ -21,8 +21,8 @@ class SetupFile {
 public:
     // Finds the archive and reads the catalog with the launcher's own
     // reader; throws std::runtime_error when it is not a setup at all (no
-    // archive offset, or not one entry readable). A date that is no number
-    // reads as NaN.
+    // archive offset, or not one entry readable), naming the file. A date
+    // that is no number reads as NaN.
     explicit SetupFile(const std::string& path);
     explicit SetupFile(std::vector<uint8_t> bytes);
     ~SetupFile();

@@ -312,6 +312,18 @@ check "and leaves them to the program with --no-switches" bash -c "'$sfxpack' bu
   --run a.txt --stub '$stub' '$work/in' && ! '$sfxpack' list '$work/nosw.exe' | grep -q '^Switches:' &&
   '$sfxpack' test '$work/nosw.exe' >/dev/null"
 check "a bare stub is no setup" fails_with 1 "not a valid archive" "$sfxpack" list "$stub"
+# Files that are no setup at all, named with what they lack: text, a bare
+# "MZ"/"PE" header, a real program without our string resource 1.
+not_setups=(  # command, file
+  "list $work/raw.txt"
+  "test $work/in/a.txt"
+  "extract $(dirname "$stub")/starter-x86_64.exe"
+)
+for row in "${not_setups[@]}"; do
+  read -r command file <<<"$row"
+  check "$command of $(basename "$file"): no setup" fails_with 1 \
+    "sfxpack $command: $file: not a setup made by sfxpack (it carries no archive of ours)\$" "$sfxpack" $command "$file"
+done
 check "help" bash -c "'$sfxpack' build --help | grep -q 'usage: sfxpack build'"
 version=$(sed -n 's/^project(sfx VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
 check "--version prints the version of the source tree" bash -c "[ \"\$('$sfxpack' --version)\" = 'sfxpack $version' ]"
