@@ -189,9 +189,23 @@ SetupConfiguration SetupFile::Configuration() const {
     if (!catalogComplete_) throw std::runtime_error("the catalog is damaged: its configuration entry can't be found");
     // A configuration is a few lines; a damaged catalog may claim more.
     constexpr size_t kMostConfigurationBytes = 1 << 20;
+    std::string cut = CutShort();
+    if (!cut.empty()) throw std::runtime_error(cut);
     std::string text;
     Decode(entries_.back(), [&](const uint8_t* bytes, size_t count) {
         if (text.size() < kMostConfigurationBytes) text.append(reinterpret_cast<const char*>(bytes), count);
     });
     return ReadConfiguration(text, entries_.size() - 1);
+}
+
+std::string SetupFile::CutShort() const {
+    if (!catalogComplete_) return "";
+    uint64_t end = 0;
+    for (const SetupEntry& entry : entries_) {
+        if (entry.offset >= 0 && entry.packedSize >= 0)
+            end = std::max<uint64_t>(end, static_cast<uint64_t>(dataAreaStart_) + entry.offset + entry.packedSize);
+    }
+    if (end <= bytes_->Size()) return "";
+    return "the setup is cut short (" + std::to_string(bytes_->Size()) + " of its " + std::to_string(end) +
+           " bytes): copy or download it again";
 }

@@ -47,7 +47,12 @@ public:
     // is; throws like Decode.
     std::string DecodeChecked(size_t index, const SetupConfiguration& configuration,
                               const lzh::WriteOutput& write) const;
+    // Throws when the configuration entry can't be read: cut short, as
+    // CutShort says, or damaged.
     SetupConfiguration Configuration() const;
+    // "" unless the catalog places data beyond the end of the file, as in an
+    // interrupted download: then what to say, with both sizes.
+    std::string CutShort() const;
 
     class Bytes;
 

@@ -656,10 +656,13 @@ int Test(int argc, char** argv) {
     std::string path = OneSetupArgument(argc, argv, kTestUsage);
     SetupFile setup(path);
     SetupConfiguration c;
+    std::string unreadable;
     try {
         c = setup.Configuration();
-    } catch (const std::exception&) {
-        // The configuration entry fails below like any other.
+    } catch (const std::exception& error) {
+        // The configuration entry fails below like any other; the summary
+        // says why no checksum was checked.
+        unreadable = error.what();
     }
     int bad = 0;
     const std::vector<SetupEntry>& entries = setup.Entries();
@@ -693,8 +696,13 @@ int Test(int argc, char** argv) {
         printf("FAILED the catalog breaks off after %s\n", Counted(setup.Entries().size(), "entry", "entries").c_str());
         ++bad;
     }
+    std::string cut = setup.CutShort();
+    std::string why = !cut.empty()           ? ": " + cut
+                      : !unreadable.empty()  ? ": the configuration can't be read (" + unreadable + "): no checksum checked"
+                      : !c.hasChecksums      ? " (the setup carries no checksums: sizes checked only)"
+                                             : "";
     printf("%s: %s, %d failed%s\n", Printable(path).c_str(), Counted(setup.Entries().size(), "entry", "entries").c_str(), bad,
-           c.hasChecksums ? "" : " (the setup carries no checksums: sizes checked only)");
+           Printable(why).c_str());
     return bad ? 1 : 0;
 }
 

@@ -135,6 +135,14 @@ check "a packed folder's parent takes the output" bash -c "'$sfxpack' build --qu
   --stub '$stub' '$work/own/sub' '$work/own/a.txt'"
 head -c $(($(stat -c %s "$stub") + 200)) "$work/setup.exe" >"$work/cut.exe"
 check "a cut setup fails its test" fails_with 1 "FAILED" "$sfxpack" test "$work/cut.exe"
+# A cut setup (an interrupted download) is said to be one, with both sizes,
+# by each command: its configuration entry lies in the part that is missing.
+cut_short="the setup is cut short ($(stat -c %s "$work/cut.exe") of its $(stat -c %s "$work/setup.exe") bytes)"
+for command in test list "extract -C $work/cut-out"; do
+  # shellcheck disable=SC2086
+  check "$command says a cut setup is cut short" fails_with 1 "$cut_short: copy or download it again" \
+    "$sfxpack" $command "$work/cut.exe"
+done
 # One flipped byte in the middle of random.bin's data: the checksum names it.
 cp "$work/setup.exe" "$work/flipped.exe"
 at=$(($(stat -c %s "$work/setup.exe") - 100000))
