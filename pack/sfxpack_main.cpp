@@ -737,6 +737,8 @@ int Extract(int argc, char** argv) {
     auto args = ParseOptions(argc, argv, options, kExtractUsage, [](int code, const char* value, void* context) {
         if (code == 'C') static_cast<ExtractArguments*>(context)->directory = value;
     }, &extract, "C:");
+    if (args.size() == 2 && extract.directory == ".")
+        throw UsageError("give one SETUP.exe; to extract into " + args[1] + ", use -C " + args[1]);
     if (args.size() != 1) throw UsageError("give one SETUP.exe");
     SetupFile setup(args[0]);
     SetupConfiguration c = setup.Configuration();

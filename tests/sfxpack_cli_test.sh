@@ -78,6 +78,7 @@ refusals=(
   "2|give --run|build -o $work/bad.exe $work/in"
   "2|option -o needs a value|build --run a.txt $work/in -o"
   "2|option -C needs a value|extract $work/setup.exe -C"
+  "2|give one SETUP.exe; to extract into $work/bad.exe, use -C $work/bad.exe\$|extract $work/setup.exe $work/bad.exe"
   "2|unknown option|list --bogus $work/setup.exe"
   "1|string resource 1|build -o $work/bad.exe --run a.txt --stub $work/in/a.txt $work/in"
   "1|the stub is itself a setup: it carries an archive at offset $(stat -c %s "$stub")|build -o $work/bad.exe --run a.txt --stub $work/setup.exe $work/in"
