@@ -205,7 +205,8 @@ void UseWindows1252Names(std::vector<PackInput>* inputs, SetupConfiguration* c) 
     if (!problems.empty()) throw InputProblems(problems);
 }
 
-void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration) {
+void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration,
+                 const std::string& output) {
     std::vector<std::string> problems;
     // Where each file lands below the extraction folder, as Windows compares.
     std::map<std::string, const PackInput*> landing;
@@ -231,8 +232,12 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
             const std::string& shown = configuration.executable;
             size_t blank = program.find(' ');
             bool hasArguments = blank != std::string::npos && landing.count(FoldCase(program.substr(0, blank)));
+            std::string name = program.substr(program.rfind('\\') + 1);
+            bool isOutput = !output.empty() && FoldCase(name) == FoldCase(BaseName(output));
             problems.push_back("the program to run, " + shown + ", is not among the packed files" +
-                               (hasArguments ? " (its parameters go in --args)" : ""));
+                               (hasArguments ? " (its parameters go in --args)"
+                                : isOutput   ? " (that is the setup being written: --run names a file packed into it)"
+                                             : ""));
         }
     }
     if (!problems.empty()) throw InputProblems(problems);

@@ -39,8 +39,10 @@ void RefuseOutputAmong(const std::string& output, const std::vector<std::string>
 // Throws InputProblems for what the launcher would trip over: two files that
 // land at the same place (naming both), a file where the launcher's own
 // files go, a program to run that is not among the files, and a path that
-// no temporary folder leaves room for.
-void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration);
+// no temporary folder leaves room for. `output`, the setup to write, tells
+// a program to run that is missing because it is the setup itself.
+void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration,
+                 const std::string& output = "");
 
 // Where a file lands below the extraction folder: its stored name, or with
 // --flat its name alone.

@@ -462,7 +462,7 @@ int Build(int argc, char** argv) {
     CheckOutputFolder(build.output);
 
     std::vector<PackInput> inputs = CollectInputs(paths, build.output);
-    CheckInputs(inputs, build.options.configuration);
+    CheckInputs(inputs, build.options.configuration, build.output);
     std::vector<uint8_t> stub;
     try {
         stub = ReadWholeFile(build.stub);

@@ -84,6 +84,7 @@ refusals=(
   "1|the stub is itself a setup: it carries an archive at offset $(stat -c %s "$stub")|build -o $work/bad.exe --run a.txt --stub $work/setup.exe $work/in"
   "1|the folder $work/nowhere does not exist|build -o $work/nowhere/bad.exe --run a.txt --stub $stub $work/in"
   "1|the program to run, setup.exe, is not among the packed files|build -o $work/bad.exe --run setup.exe --stub $stub $work/in"
+  "1|the program to run, bad.exe, is not among the packed files (that is the setup being written: --run names a file packed into it)|build -o $work/bad.exe --run bad.exe --stub $stub $work/in"
   "2|longer than the 259 characters the launcher reads|build -o $work/bad.exe --run a.txt --args $(printf '%0260d' 0) $work/in"
   "2|--manifest takes none, as-invoker|build -o $work/bad.exe --run a.txt --manifest admin $work/in"
   "2|--version-info takes KEY=VALUE|build -o $work/bad.exe --run a.txt --version-info Author=x $work/in"
@@ -132,6 +133,10 @@ for row in "${own_outputs[@]}"; do
     "$sfxpack" build -o "$output" --run a.txt --stub "$work/stub-copy.exe" "$input"
   check "  and nothing written" unchanged
 done
+check "refused: --run naming the output in a packed folder" fails_with 1 \
+  "sfxpack build: $work/own/new.exe: the output is one of the inputs (it lies in the packed folder $work/own)\$" \
+  "$sfxpack" build -o "$work/own/new.exe" --run new.exe --stub "$work/stub-copy.exe" "$work/own"
+check "  and nothing written" unchanged
 check "a packed folder's parent takes the output" bash -c "'$sfxpack' build --quiet -o '$work/own-parent.exe' --run a.txt \
   --stub '$stub' '$work/own/sub' '$work/own/a.txt'"
 head -c $(($(stat -c %s "$stub") + 200)) "$work/setup.exe" >"$work/cut.exe"
