@@ -402,7 +402,14 @@ int Build(int argc, char** argv) {
         SetupConfiguration& c = b.options.configuration;
         switch (code) {
             case 'o': b.output = value; break;
-            case 'r': c.executable = value; b.runGiven = true; break;
+            case 'r':
+                // "./tools/inst.exe", as a shell completes it, names what "tools/inst.exe" does.
+                c.executable = value;
+                while (c.executable.size() > 2 && c.executable[0] == '.' &&
+                       (c.executable[1] == '/' || c.executable[1] == '\\'))
+                    c.executable.erase(0, 2);
+                b.runGiven = true;
+                break;
             case 'a': c.parameters = value; break;
             case 'F': c.useDirs = false; break;
             case 'O': c.overWrite = false; break;

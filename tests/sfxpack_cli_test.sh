@@ -261,6 +261,20 @@ for refused in notes.txt fake.msi; do
     "$sfxpack" build -o "$work/bad.exe" --run "$refused" --stub "$stub" "$work/kinds"
   check "  and nothing written" test ! -e "$work/bad.exe"
 done
+# A leading "./" or ".\" names the file it precedes: the same bytes.
+mkdir -p "$work/dotted/tools"
+program "$work/dotted/tools/inst.exe"
+dotted_runs=(  # --run as given, as stored
+  "./tools/inst.exe|tools/inst.exe"
+  ".\\tools\\inst.exe|tools\\inst.exe"
+  "././tools/inst.exe|tools/inst.exe"
+)
+for row in "${dotted_runs[@]}"; do
+  IFS='|' read -r given plain <<<"$row"
+  check "--run $given builds what --run $plain does" bash -c "'$sfxpack' build --quiet -o '$work/dotted.exe' \
+    --run '$given' --stub '$stub' '$work/dotted' && '$sfxpack' build --quiet -o '$work/plain.exe' --run '$plain' \
+    --stub '$stub' '$work/dotted' && cmp '$work/dotted.exe' '$work/plain.exe'"
+done
 check "--console for a program is refused" fails_with 2 "--console is for a batch file" \
   "$sfxpack" build -o "$work/bad.exe" --console --run a.txt --stub "$stub" "$work/in"
 # A batch file or an MSI package gets its arguments, and a batch file its
