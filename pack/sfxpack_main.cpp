@@ -82,7 +82,7 @@ const char kBuildUsage[] =
     "  --fast, --best        compression effort (default: between the two)\n"
     "  --no-checksums        leave out the CRC-32 of every file, with which\n"
     "                        the launcher refuses to run a damaged setup\n"
-    "  --quiet               no progress and no summary\n"
+    "  -q, --quiet           no progress and no summary\n"
     "  --exit-code           the launcher ends with the program's exit code\n"
     "                        (and codes of its own when it ran nothing)\n"
     "  --shared-temp         extract straight into the temporary folder instead\n"
@@ -446,7 +446,7 @@ int Build(int argc, char** argv) {
                 b.face.manifest = value;
                 break;
         }
-    }, &build, "o:");
+    }, &build, "o:q");
     if (build.output.empty()) throw UsageError("no output: give -o SETUP.exe");
     if (!build.runGiven) throw UsageError("no program: give --run PROGRAM");
     if (paths.empty()) throw UsageError("nothing to pack: give files or folders");

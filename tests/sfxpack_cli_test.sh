@@ -100,6 +100,10 @@ done
 [ "$system" = windows ] || check "every bad name of a run is reported" bash -c "mkdir -p '$work/bad/x' && touch '$work/bad/a:1' '$work/bad/x/b|2' &&
   ! '$sfxpack' build -o '$work/bad.exe' --run a.txt --stub '$stub' '$work/bad' 2>'$work/err';
   grep -q 'a:1: can.t be stored' '$work/err' && grep -q 'b|2: can.t be stored' '$work/err'"
+for quiet in --quiet -q; do
+  check "$quiet: no summary" bash -c "'$sfxpack' build $quiet -o '$work/quiet.exe' --run a.txt --stub '$stub' '$work/in' \
+    >'$work/quiet.log' 2>&1 && test ! -s '$work/quiet.log'"
+done
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
 long_name=$(printf 'n%.0s' {1..210}).txt
