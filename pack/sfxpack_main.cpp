@@ -1,6 +1,7 @@
 // sfxpack: builds self-extracting setups and works with their codec.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -111,8 +112,8 @@ const char kBuildUsage[] =
     "                        default names in any script are kept, with ASCII\n"
     "                        stand-ins in the catalog)\n"
     "  --icon FILE.ico       the setup's icon (every image of the file)\n"
-    "  --version-info KEY=VALUE   version information (repeatable): FileVersion,\n"
-    "                        ProductVersion, ProductName, CompanyName,\n"
+    "  --version-info KEY=VALUE   version information, once for each KEY of\n"
+    "                        FileVersion, ProductVersion, ProductName, CompanyName,\n"
     "                        FileDescription, LegalCopyright, OriginalFilename;\n"
     "                        the rest from the output's name, versions 1.0.0.0\n"
     "  --manifest LEVEL      none (default), as-invoker, require-admin or\n"
@@ -123,6 +124,8 @@ const char kBuildUsage[] =
     "                        Setup wird vorbereitet ....)\n"
     "  --cancel-text TEXT    its Cancel button's text (default: cancel | Abbruch);\n"
     "                        each in any script, refused when it would not fit\n"
+    "Any other option with a value is given once; --fast and --best,\n"
+    "--own-folder and --shared-temp, exclude each other.\n"
     "Dates are the files' modification times in UTC, clamped to\n"
     "SOURCE_DATE_EPOCH when it is set; a file without write permission is\n"
     "stored read-only. The same inputs give the same bytes.\n";
@@ -154,16 +157,39 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a command's options allow beyond getopt's own rules. A value
+// option given twice is refused, as a user who wrote both meant one of
+// them, unless it is `repeatable`; so are two `conflicting` options.
+struct OptionRules {
+    const char* shortOptions = "";  // the one-letter forms besides -h, getopt style
+    std::vector<int> repeatable;
+    std::vector<std::pair<int, int>> conflicting;
+};
+
+size_t OptionCount(const option* options) {
+    size_t count = 0;
+    while (options[count].name) ++count;
+    return count;
+}
+
+// An option as the usage names it: its letter when it has one.
+std::string OptionName(const option* options, const char* shortOptions, int code) {
+    if (code < 128 && strchr(shortOptions, code)) return std::string("-") + static_cast<char>(code);
+    const option* end = options + OptionCount(options);
+    const option* found = std::find_if(options, end, [&](const option& o) { return o.val == code; });
+    return found != end ? std::string("--") + found->name : std::string("-") + static_cast<char>(code);
+}
+
 // Parses the options of one command; returns the remaining arguments.
-// `shortOptions` lists the one-letter forms besides -h, getopt style.
 std::vector<std::string> ParseOptions(int argc, char** argv, const option* options, const char* usage,
                                       void (*onOption)(int code, const char* value, void* context), void* context,
-                                      const char* shortOptions = "") {
+                                      const OptionRules& rules = {}) {
     optind = 1;
     opterr = 0;
     int code;
+    std::vector<int> given;
     // The leading colon makes a missing value its own answer.
-    std::string letters = std::string(":h") + shortOptions;
+    std::string letters = std::string(":h") + rules.shortOptions;
     while ((code = getopt_long(argc, argv, letters.c_str(), options, nullptr)) != -1) {
         if (code == 'h') {
             fputs(usage, stdout);
@@ -171,7 +197,19 @@ std::vector<std::string> ParseOptions(int argc, char** argv, const option* optio
         }
         if (code == '?') throw UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
         if (code == ':') throw UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
+        bool again = std::find(given.begin(), given.end(), code) != given.end();
+        bool adds = std::find(rules.repeatable.begin(), rules.repeatable.end(), code) != rules.repeatable.end();
+        bool value = std::any_of(options, options + OptionCount(options),
+                                 [&](const option& o) { return o.val == code && o.has_arg == required_argument; });
+        if (again && value && !adds) throw UsageError(OptionName(options, rules.shortOptions, code) + " given twice");
+        given.push_back(code);
         onOption(code, optarg, context);
+    }
+    for (auto [one, other] : rules.conflicting) {
+        if (std::find(given.begin(), given.end(), one) != given.end() &&
+            std::find(given.begin(), given.end(), other) != given.end())
+            throw UsageError(OptionName(options, rules.shortOptions, one) + " and " +
+                             OptionName(options, rules.shortOptions, other) + " contradict each other: give one");
     }
     return std::vector<std::string>(argv + optind, argv + argc);
 }
@@ -186,7 +224,7 @@ int Compress(int argc, char** argv) {
     lzh::EncoderSettings level = lzh::kDefault;
     auto args = ParseOptions(argc, argv, options, kCompressUsage, [](int code, const char*, void* context) {
         *static_cast<lzh::EncoderSettings*>(context) = code == 'f' ? lzh::kFast : lzh::kBest;
-    }, &level);
+    }, &level, {"", {}, {{'f', 'b'}}});
     if (args.size() > 2) throw UsageError("compress takes at most IN and OUT");
     InputFile input(Argument(args, 0));
     OutputFile output(Argument(args, 1));
@@ -437,6 +475,9 @@ int Build(int argc, char** argv) {
                 if (equals == std::string::npos || !IsVersionKey(pair.substr(0, equals)))
                     throw UsageError("--version-info takes KEY=VALUE with KEY one of FileVersion, ProductVersion, "
                                      "ProductName, CompanyName, FileDescription, LegalCopyright, OriginalFilename");
+                for (const auto& [key, text] : b.face.versionInfo) {
+                    if (key == pair.substr(0, equals)) throw UsageError("--version-info " + key + " given twice");
+                }
                 b.face.versionInfo.push_back({pair.substr(0, equals), pair.substr(equals + 1)});
                 break;
             }
@@ -446,7 +487,7 @@ int Build(int argc, char** argv) {
                 b.face.manifest = value;
                 break;
         }
-    }, &build, "o:q");
+    }, &build, {"o:q", {'V'}, {{'f', 'b'}, {'W', 'T'}}});
     if (build.output.empty()) throw UsageError("no output: give -o SETUP.exe");
     if (!build.runGiven) throw UsageError("no program: give --run PROGRAM");
     if (paths.empty()) throw UsageError("nothing to pack: give files or folders");
@@ -743,7 +784,7 @@ int Extract(int argc, char** argv) {
     ExtractArguments extract;
     auto args = ParseOptions(argc, argv, options, kExtractUsage, [](int code, const char* value, void* context) {
         if (code == 'C') static_cast<ExtractArguments*>(context)->directory = value;
-    }, &extract, "C:");
+    }, &extract, {"C:", {}, {}});
     if (args.size() == 2 && extract.directory == ".")
         throw UsageError("give one SETUP.exe; to extract into " + args[1] + ", use -C " + args[1]);
     if (args.size() != 1) throw UsageError("give one SETUP.exe");

@@ -88,6 +88,13 @@ refusals=(
   "2|longer than the 259 characters the launcher reads|build -o $work/bad.exe --run a.txt --args $(printf '%0260d' 0) $work/in"
   "2|--manifest takes none, as-invoker|build -o $work/bad.exe --run a.txt --manifest admin $work/in"
   "2|--version-info takes KEY=VALUE|build -o $work/bad.exe --run a.txt --version-info Author=x $work/in"
+  "2|--run given twice|build -o $work/bad.exe --run a.txt --run b.txt --stub $stub $work/in"
+  "2|-o given twice|build -o $work/bad.exe --run a.txt --output $work/bad.exe2 --stub $stub $work/in"
+  "2|-C given twice|extract -C $work/bad.exe -C $work/bad.exe2 $work/setup.exe"
+  "2|--version-info FileVersion given twice|build -o $work/bad.exe --run a.txt --version-info FileVersion=1 --version-info ProductName=x --version-info FileVersion=2 --stub $stub $work/in"
+  "2|--fast and --best contradict each other: give one|build -o $work/bad.exe --run a.txt --fast --best --stub $stub $work/in"
+  "2|--own-folder and --shared-temp contradict each other|build -o $work/bad.exe --run a.txt --shared-temp --own-folder --stub $stub $work/in"
+  "2|--fast and --best contradict each other|compress --best --fast $work/raw.txt $work/bad.exe"
   "1|a.txt: not an icon file: no icon header|build -o $work/bad.exe --run a.txt --icon $work/in/a.txt --stub $stub $work/in"
   "1|version '1.2.3.4.5' is not one to four numbers|build -o $work/bad.exe --run a.txt --version-info FileVersion=1.2.3.4.5 --stub $stub $work/in"
 )
