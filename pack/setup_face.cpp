@@ -71,10 +71,10 @@ std::vector<uint8_t> VersionResource(const SetupFace& face) {
         }
         return fallback;
     };
-    // Defaults: version 1.0.0.0 (the product's that of the file), names
-    // from the output's.
+    // Defaults: version 1.0.0.0, the one of the two versions given standing
+    // for the other; names from the output's.
     std::string base = face.outputName.substr(0, face.outputName.rfind('.'));
-    std::string fileVersion = value("FileVersion", "1.0.0.0");
+    std::string fileVersion = value("FileVersion", value("ProductVersion", "1.0.0.0"));
     for (const char* key : kVersionKeys) {
         std::string fallback = !strcmp(key, "FileVersion") || !strcmp(key, "ProductVersion") ? fileVersion
                                : !strcmp(key, "OriginalFilename")                               ? face.outputName

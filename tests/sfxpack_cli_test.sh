@@ -342,6 +342,10 @@ check "list shows the icon, version strings and manifest" bash -c "'$sfxpack' bu
   grep -qx 'Icon:  32x32, 32 bits; 16x16, 32 bits' '$work/face.txt' && grep -qx 'Version: FileVersion = 4.2' '$work/face.txt' &&
   grep -qx 'Version: OriginalFilename = face.exe' '$work/face.txt' && grep -qx 'Manifest: highestAvailable' '$work/face.txt' &&
   '$sfxpack' test '$work/face.exe' >/dev/null"
+check "--version-info keys add up; ProductVersion alone is the file's too" bash -c "'$sfxpack' build --quiet \
+  -o '$work/face.exe' --version-info ProductVersion=2.1 --version-info CompanyName=Acme --run a.txt --stub '$stub' \
+  '$work/in' && '$sfxpack' list '$work/face.exe' >'$work/face.txt' && grep -qx 'Version: FileVersion = 2.1' '$work/face.txt' &&
+  grep -qx 'Version: ProductVersion = 2.1' '$work/face.txt' && grep -qx 'Version: CompanyName = Acme' '$work/face.txt'"
 check "a folder of its own by default" bash -c "'$sfxpack' list '$work/setup.exe' | grep -qx 'Extensions: a folder of its own'"
 check "list shows none without them" bash -c "'$sfxpack' build --quiet -o '$work/shared.exe' --shared-temp --run a.txt \
   --stub '$stub' '$work/in' && '$sfxpack' list '$work/shared.exe' | grep -qx 'Extensions: none'"

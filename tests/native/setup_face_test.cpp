@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,46 @@ TEST(SetupFace, SwitchesAreMarkedBesideTheArchiveOffset) {
         EXPECT_EQ(std::string(text), std::string(9 - std::to_string(stub.size()).size(), '0') + std::to_string(stub.size()))
             << name;
         EXPECT_TRUE(ReadFace(stub).switches) << name;
+    }
+}
+
+// The version strings and the fixed binary versions Explorer shows: a
+// version not given takes the other's, and 1.0.0.0 without either.
+TEST(SetupFace, EachVersionStandsInForTheOther) {
+    std::vector<uint8_t> stub = Launcher("launcher-i686.exe");
+    if (stub.empty()) GTEST_SKIP() << "the launchers are not built";
+    const struct {
+        std::vector<std::pair<std::string, std::string>> given;
+        const char *fileVersion, *productVersion;
+        uint32_t fixed[4];  // file high and low, product high and low
+    } cases[] = {
+        {{{"ProductName", "Acme"}}, "1.0.0.0", "1.0.0.0", {0x00010000, 0, 0x00010000, 0}},
+        {{{"ProductVersion", "2.1"}}, "2.1", "2.1", {0x00020001, 0, 0x00020001, 0}},
+        {{{"FileVersion", "4.2.1"}}, "4.2.1", "4.2.1", {0x00040002, 0x00010000, 0x00040002, 0x00010000}},
+        {{{"ProductVersion", "2"}, {"FileVersion", "3.0.0.9"}}, "3.0.0.9", "2", {0x00030000, 9, 0x00020000, 0}},
+    };
+    for (const auto& c : cases) {
+        SetupFace face;
+        face.versionInfo = c.given;
+        face.outputName = "setup.exe";
+        std::vector<uint8_t> dressed = stub;
+        ASSERT_TRUE(DressStub(&dressed, face));
+        SCOPED_TRACE(c.given[0].first + "=" + c.given[0].second);
+        std::vector<std::pair<std::string, std::string>> strings = ReadFace(dressed).versionStrings;
+        EXPECT_NE(std::find(strings.begin(), strings.end(), std::pair<std::string, std::string>("FileVersion", c.fileVersion)),
+                  strings.end());
+        EXPECT_NE(std::find(strings.begin(), strings.end(),
+                            std::pair<std::string, std::string>("ProductVersion", c.productVersion)),
+                  strings.end());
+        std::vector<uint8_t> version;
+        for (const auto& [key, bytes] : ReadResources(dressed)) {
+            if (key.type.number == kResourceVersion) version = bytes;
+        }
+        // VS_FIXEDFILEINFO: its signature, its structure's version, then the four.
+        const uint8_t signature[] = {0xBD, 0x04, 0xEF, 0xFE};
+        auto at = std::search(version.begin(), version.end(), std::begin(signature), std::end(signature));
+        ASSERT_LE(at + 24, version.end());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadLe32(&*at + 8 + 4 * i), c.fixed[i]) << i;
     }
 }
 
