@@ -261,9 +261,11 @@ DefaultStubPlace DefaultStub() {
 
 double Megabytes(uint64_t bytes) { return bytes / 1e6; }
 
-std::string SizeText(uint64_t bytes) {
+// In megabytes when `largest`, the largest size shown beside it, takes one:
+// sizes compared in one line share their unit.
+std::string SizeText(uint64_t bytes, uint64_t largest) {
     char text[32];
-    if (bytes < 1000000) snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    if (largest < 1000000) snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
     else snprintf(text, sizeof text, "%.1f MB", Megabytes(bytes));
     return text;
 }
@@ -546,10 +548,11 @@ int Build(int argc, char** argv) {
     if (!build.quiet) {
         uint64_t size = 0;
         for (const PackInput& input : inputs) size += static_cast<uint64_t>(input.size);
+        uint64_t largest = std::max({size, packed, written});
         fprintf(stderr, "sfxpack build: %s: %s, %s packed to %s (%.1f%%), setup %s, in %.1f s\n",
-                Printable(build.output).c_str(), Counted(inputs.size(), "file", "files").c_str(), SizeText(size).c_str(),
-                SizeText(packed).c_str(),
-                size ? 100.0 * packed / size : 0.0, SizeText(written).c_str(), SecondsSince(start));
+                Printable(build.output).c_str(), Counted(inputs.size(), "file", "files").c_str(),
+                SizeText(size, largest).c_str(), SizeText(packed, largest).c_str(), size ? 100.0 * packed / size : 0.0,
+                SizeText(written, largest).c_str(), SecondsSince(start));
         std::string origin = build.stubGiven ? "" : std::string(" (the default, ") + build.defaultStub.where + ")";
         fprintf(stderr, "sfxpack build: stub %s%s\n", Printable(build.stub).c_str(), origin.c_str());
     }

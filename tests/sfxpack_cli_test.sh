@@ -111,6 +111,18 @@ for quiet in --quiet -q; do
   check "$quiet: no summary" bash -c "'$sfxpack' build $quiet -o '$work/quiet.exe' --run a.txt --stub '$stub' '$work/in' \
     >'$work/quiet.log' 2>&1 && test ! -s '$work/quiet.log'"
 done
+# The summary's sizes share a unit: megabytes once one of them takes one.
+mkdir -p "$work/counted"
+seq 1 200000 >"$work/counted/lines.txt"
+summaries=(  # what is packed, the sizes as the summary shows them
+  "$work/counted|[0-9.]+ MB packed to [0-9.]+ MB \([0-9.]+%\), setup [0-9.]+ MB,"
+  "$work/one|[0-9]+ bytes packed to [0-9]+ bytes \([0-9.]+%\), setup [0-9]+ bytes,"
+)
+for row in "${summaries[@]}"; do
+  IFS='|' read -r packed sizes <<<"$row"
+  check "sizes in one unit: $(basename "$packed")" bash -c "'$sfxpack' build -o '$work/counted.exe' --run '' \
+    --stub '$stub' '$packed' 2>&1 | grep -qE ': 1 file, $sizes'"
+done
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
 long_name=$(printf 'n%.0s' {1..210}).txt
