@@ -134,7 +134,8 @@ const char kBuildUsage[] =
 const char kListUsage[] =
     "usage: sfxpack list SETUP.exe\n"
     "Shows the configuration and every entry: name, size, packed size, ratio,\n"
-    "attributes (R read-only, H hidden, S system, A archive) and date.\n";
+    "attributes (R read-only, H hidden, S system, A archive) and date (the\n"
+    "configuration entry has one only from SOURCE_DATE_EPOCH at its build).\n";
 
 const char kTestUsage[] =
     "usage: sfxpack test SETUP.exe\n"
@@ -690,8 +691,12 @@ int List(int argc, char** argv) {
                            : !setup.HasData(e)   ? "   <- its data lies beyond the end of the file"
                                                  : "";
         faults = faults || !mark.empty();
+        // The builder dates its configuration entry only by SOURCE_DATE_EPOCH,
+        // else at 1970-01-01, which is no date of anything.
+        bool undated = i + 1 == entries.size() && e.date == DayCountFromUnixTime(0);
         printf("%10d %10d %s %-5s %-19s  %s%s\n", e.size, e.packedSize, RatioText(e.packedSize, e.size).c_str(),
-               AttributeText(e.attributes).c_str(), DateText(e.date).c_str(), Printable(name).c_str(), mark.c_str());
+               AttributeText(e.attributes).c_str(), undated ? "-" : DateText(e.date).c_str(), Printable(name).c_str(),
+               mark.c_str());
     }
     printf("---------- ---------- ------                            ----\n");
     printf("%10lld %10lld %s                            %s\n", static_cast<long long>(size),

@@ -258,6 +258,17 @@ head -c $(($(stat -c %s "$stub") + 40)) "$work/setup.exe" >"$work/cut-catalog.ex
 check "list of a cut catalog shows the first entry" fails_with 1 "a.txt   <- its data lies beyond" \
   "$sfxpack" list "$work/cut-catalog.exe"
 check "and says the catalog breaks off" fails_with 1 "The catalog breaks off" "$sfxpack" list "$work/cut-catalog.exe"
+# The configuration entry's date: SOURCE_DATE_EPOCH's, or none to show.
+config_dates=(  # SOURCE_DATE_EPOCH (empty: unset), the date list shows
+  "1765432100|2025-12-11 05:48:20"
+  "|-                  "
+)
+for row in "${config_dates[@]}"; do
+  IFS='|' read -r epoch shown <<<"$row"
+  check "list dates the configuration entry '$shown'" bash -c "env ${epoch:+SOURCE_DATE_EPOCH=$epoch} '$sfxpack' build \
+    --quiet -o '$work/dated.exe' --run '' --stub '$stub' '$work/one' && '$sfxpack' list '$work/dated.exe' |
+    grep -q '\.\.\.A  $shown  sfxsetup.ini\$'"
+done
 check "list shows the extensions" bash -c "'$sfxpack' build --quiet -o '$work/ext.exe' --exit-code --own-folder \
   --pass-arguments --run a.txt --stub '$stub' '$work/in' && '$sfxpack' list '$work/ext.exe' |
   grep -qx 'Extensions: the program.s exit code, a folder of its own, arguments passed on'"
