@@ -59,12 +59,13 @@ public:
         inputs_.push_back(input);
     }
 
-    std::vector<PackInput> Take() {
+    // The inputs found, sorted; what could not be taken goes to `problems`.
+    std::vector<PackInput> Take(std::vector<std::string>* problems) {
         // The file it replaces says more than the folder it lies in.
         if (!packedOutput_.empty()) Problem(output_, "the output is one of the inputs (" + packedOutput_ + ")");
         else if (!outputHolder_.empty())
             Problem(output_, "the output is one of the inputs (it lies in the packed folder " + outputHolder_ + ")");
-        if (!problems_.empty()) throw InputProblems(problems_);
+        problems->insert(problems->end(), problems_.begin(), problems_.end());
         std::sort(inputs_.begin(), inputs_.end(),
                   [](const PackInput& a, const PackInput& b) { return a.stored < b.stored; });
         std::vector<std::string> names;
@@ -105,14 +106,22 @@ private:
 
 InputProblems::InputProblems(const std::vector<std::string>& problems) : std::runtime_error(Joined(problems)) {}
 
-std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output) {
+static std::vector<PackInput> Collect(const std::vector<std::string>& paths, const std::string& output,
+                                      std::vector<std::string>* problems) {
     Collector collector(output);
     for (const std::string& path : paths) {
         FileStatus info;
         bool folder = StatusOf(path, &info) && info.kind == FileKind::kFolder;
         collector.Add(path, folder ? "" : BaseName(path));
     }
-    return collector.Take();
+    return collector.Take(problems);
+}
+
+std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output) {
+    std::vector<std::string> problems;
+    std::vector<PackInput> inputs = Collect(paths, output, &problems);
+    if (!problems.empty()) throw InputProblems(problems);
+    return inputs;
 }
 
 void RefuseOutputAmong(const std::string& output, const std::vector<std::string>& files) {
@@ -205,9 +214,10 @@ void UseWindows1252Names(std::vector<PackInput>* inputs, SetupConfiguration* c) 
     if (!problems.empty()) throw InputProblems(problems);
 }
 
-void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration,
-                 const std::string& output) {
-    std::vector<std::string> problems;
+// What CheckInputs refuses, each added to `problemList`.
+static void AddLandingProblems(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration,
+                               const std::string& output, std::vector<std::string>* problemList) {
+    std::vector<std::string>& problems = *problemList;
     // Where each file lands below the extraction folder, as Windows compares.
     std::map<std::string, const PackInput*> landing;
     for (const PackInput& input : inputs) {
@@ -240,5 +250,20 @@ void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration&
                                              : ""));
         }
     }
+}
+
+void CheckInputs(const std::vector<PackInput>& inputs, const SetupConfiguration& configuration,
+                 const std::string& output) {
+    std::vector<std::string> problems;
+    AddLandingProblems(inputs, configuration, output, &problems);
     if (!problems.empty()) throw InputProblems(problems);
+}
+
+std::vector<PackInput> CollectCheckedInputs(const std::vector<std::string>& paths, const SetupConfiguration& configuration,
+                                            const std::string& output) {
+    std::vector<std::string> problems;
+    std::vector<PackInput> inputs = Collect(paths, output, &problems);
+    AddLandingProblems(inputs, configuration, output, &problems);
+    if (!problems.empty()) throw InputProblems(problems);
+    return inputs;
 }

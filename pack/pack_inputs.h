@@ -32,6 +32,11 @@ struct InputProblems : std::runtime_error {
 // of the folders (by identity: links and ".." lead nowhere else).
 std::vector<PackInput> CollectInputs(const std::vector<std::string>& paths, const std::string& output = "");
 
+// CollectInputs and CheckInputs in one, as a build runs them: throws
+// InputProblems naming every problem of both kinds at once.
+std::vector<PackInput> CollectCheckedInputs(const std::vector<std::string>& paths, const SetupConfiguration& configuration,
+                                            const std::string& output = "");
+
 // Throws InputProblems when `output` exists and is one of `files`, which the
 // build reads besides the packed files (the stub, the icon, the starter).
 void RefuseOutputAmong(const std::string& output, const std::vector<std::string>& files);

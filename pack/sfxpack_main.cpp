@@ -513,8 +513,7 @@ int Build(int argc, char** argv) {
     WarnOfRepeatedMacros(build.options.configuration.parameters);
     CheckOutputFolder(build.output);
 
-    std::vector<PackInput> inputs = CollectInputs(paths, build.output);
-    CheckInputs(inputs, build.options.configuration, build.output);
+    std::vector<PackInput> inputs = CollectCheckedInputs(paths, build.options.configuration, build.output);
     std::vector<uint8_t> stub;
     try {
         stub = ReadWholeFile(build.stub);

@@ -123,6 +123,17 @@ for row in "${summaries[@]}"; do
   check "sizes in one unit: $(basename "$packed")" bash -c "'$sfxpack' build -o '$work/counted.exe' --run '' \
     --stub '$stub' '$packed' 2>&1 | grep -qE ': 1 file, $sizes'"
 done
+# Problems of every kind in one folder, all named by one run.
+[ "$system" = windows ] || {
+  mkdir -p "$work/mixed"
+  for name in con.txt a:b.txt trail. sfxsetup.ini sub.txt SUB.TXT; do : >"$work/mixed/$name"; done
+  "$sfxpack" build -o "$work/bad.exe" --run '' --stub "$stub" "$work/mixed" 2>"$work/mixed.err"
+  for named in "con.txt: can't be stored" "a:b.txt: can't be stored" "trail.: can't be stored" \
+    "sfxsetup.ini: the launcher needs the name" "SUB.TXT and $work/mixed/sub.txt both land as"; do
+    check "one run names $named" grep -qF "$work/mixed/$named" "$work/mixed.err"
+  done
+  check "  and writes nothing" test ! -e "$work/bad.exe"
+}
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
 long_name=$(printf 'n%.0s' {1..210}).txt

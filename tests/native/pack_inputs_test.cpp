@@ -12,12 +12,12 @@ namespace {
 
 class PackInputsTest : public ::testing::Test {
 protected:
-    // Every problem CollectInputs and CheckInputs find, one per line, or "".
+    // Every problem CollectCheckedInputs finds, one per line, or "".
     std::string Problems(const std::vector<std::string>& relativePaths, const SetupConfiguration& configuration) {
         std::vector<std::string> paths;
         for (const std::string& path : relativePaths) paths.push_back(tree_.Path() + "/" + path);
         try {
-            CheckInputs(CollectInputs(paths), configuration);
+            CollectCheckedInputs(paths, configuration);
         } catch (const InputProblems& problems) {
             return problems.what();
         }
@@ -52,6 +52,8 @@ TEST_F(PackInputsTest, Refusals) {
     tree_.Write("many/a:1", "x");
     tree_.Write("many/b:2", "x");
     tree_.Write("many/ok.txt", "x");
+    for (const char* name : {"con.txt", "a:b.txt", "trail.", "sfxsetup.ini", "sub.txt", "SUB.TXT"})
+        tree_.Write(std::string("mixed/") + name, "x");
     const std::string deep = std::string(125, 'd') + "/" + std::string(125, 'e');
     tree_.Write("deep/" + deep + "/f.txt", "x");
 #endif
@@ -82,6 +84,9 @@ TEST_F(PackInputsTest, Refusals) {
         {{"config"}, kAnyName, Runs(""), {"needs the name sfxsetup.ini"}},
         {{"list"}, kAnyName, Runs(""), {"list/$D$E$L$.LST: the launcher needs the name $d$e$l$.lst"}},
         {{"many"}, kPosixOnly, Runs(""), {"many/a:1: can't be stored", "\n", "many/b:2: can't be stored"}},
+        {{"mixed"}, kPosixOnly, Runs("setup.exe"),
+         {"con.txt: can't be stored", "a:b.txt: can't be stored", "trail.: can't be stored", "sfxsetup.ini: the launcher",
+          "SUB.TXT and ", "sub.txt both land", "the program to run, setup.exe"}},
         {{"missing"}, kAnyName, Runs(""), {"missing: No such file"}},
         {{"program"}, kAnyName, Runs("install.exe"), {"the program to run, install.exe, is not among the packed files"}},
         {{"program"}, kAnyName, Runs("SUB/install.EXE"), {}},
