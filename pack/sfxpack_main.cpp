@@ -46,6 +46,8 @@ const char kUsage[] =
     "  extract SETUP.exe [-C DIR]     unpack the entries here or into DIR\n"
     "  compress [--fast|--best] [IN [OUT]]   compress a raw stream\n"
     "  decompress [IN [OUT]]                 decompress a raw stream\n"
+    "An argument @FILE stands for the lines of FILE, one argument a line; a\n"
+    "path after -- is taken as it is, and so is --option=@VALUE.\n"
     "'sfxpack COMMAND --help' describes one command.\n";
 
 const char kCompressUsage[] =
@@ -847,6 +849,39 @@ int Decompress(int argc, char** argv) {
     return 0;
 }
 
+// A command's arguments with each @FILE replaced by the lines of FILE, one
+// argument a line, as written: a value needs no quoting. Blank lines add
+// nothing; after "--" every argument is taken as it is.
+std::vector<std::string> ExpandArgumentFiles(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    bool asGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (i == 0 || asGiven || argument.size() < 2 || argument[0] != '@') {
+            asGiven = asGiven || (i > 0 && argument == "--");
+            arguments.push_back(argument);
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = ReadWholeFile(argument.substr(1));
+        } catch (const std::runtime_error& error) {
+            throw std::runtime_error("@" + std::string(error.what()));
+        }
+        std::string text(bytes.begin(), bytes.end());
+        // Notepad begins a UTF-8 file with a byte order mark.
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        for (size_t start = 0; start < text.size();) {
+            size_t end = std::min(text.find('\n', start), text.size());
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) arguments.push_back(line);
+            start = end + 1;
+        }
+    }
+    return arguments;
+}
+
 }  // namespace
 
 int RunSfxpack(int argc, char** argv) {
@@ -866,7 +901,11 @@ int RunSfxpack(int argc, char** argv) {
     for (const auto& command : commands) {
         if (strcmp(argv[1], command.name) != 0) continue;
         try {
-            return command.run(argc - 1, argv + 1);
+            std::vector<std::string> arguments = ExpandArgumentFiles(argc - 1, argv + 1);
+            std::vector<char*> pointers;
+            for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+            pointers.push_back(nullptr);
+            return command.run(static_cast<int>(arguments.size()), pointers.data());
         } catch (const InputProblems& problems) {
             std::string lines = problems.what();
             for (size_t start = 0; start <= lines.size();) {

@@ -134,6 +134,29 @@ done
   done
   check "  and writes nothing" test ! -e "$work/bad.exe"
 }
+# Arguments from a file, one a line: the same setup as given directly.
+"$sfxpack" build --quiet -o "$work/at.exe" --run a.txt --args "/q two  words" --stub "$stub" "$work/in" &&
+  mv "$work/at.exe" "$work/at-direct.exe"
+argument_files=(  # what it shows | the file's lines (printf: the output, the stub) | what follows @FILE
+  'values on lines of their own|-o\n%s\n--run\na.txt\n--args\n/q two  words\n--stub\n%s\n|'
+  'CR LF, blank lines, a byte order mark|\xEF\xBB\xBF-o\r\n%s\r\n\r\n--run\r\na.txt\r\n\r\n--args\r\n/q two  words\r\n--stub\r\n%s|'
+  '--option=value|--output=%s\n--run=a.txt\n--args=/q two  words\n--stub=%s\n\n|'
+  'more arguments after it|-o\n%s\n--args\n/q two  words\n--stub\n%s\n|--run a.txt'
+)
+for row in "${argument_files[@]}"; do
+  IFS='|' read -r shows lines after <<<"$row"
+  # shellcheck disable=SC2059
+  printf -- "$lines" "$work/at.exe" "$stub" >"$work/options.txt"
+  check "@FILE, $shows: the same bytes" bash -c "'$sfxpack' build --quiet '@$work/options.txt' $after '$work/in' &&
+    cmp '$work/at.exe' '$work/at-direct.exe'"
+  rm -f "$work/at.exe"
+done
+program "$work/@literal.exe"
+check "after --, @NAME is a path; --run=@NAME a value" bash -c "sfxpack=\$(realpath '$sfxpack') stub=\$(realpath '$stub') &&
+  cd '$work' && \"\$sfxpack\" build --quiet -o at.exe --run=@literal.exe --stub \"\$stub\" -- @literal.exe &&
+  \"\$sfxpack\" list at.exe | grep -q '  @literal.exe\$'"
+check "a missing @FILE is named" fails_with 1 "sfxpack build: @$work/none.txt: No such file" \
+  "$sfxpack" build "@$work/none.txt" "$work/in"
 check "a repeated macro is warned of" bash -c "'$sfxpack' build -o '$work/twice.exe' --run a.txt --args '<TD>a <td>b' \
   --stub '$stub' '$work/in' 2>&1 | grep -q 'holds <TD> more than once'"
 long_name=$(printf 'n%.0s' {1..210}).txt
