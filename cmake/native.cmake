@@ -129,5 +129,9 @@ if(NOT SFX_FUZZ)
     add_test(NAME launcher-image-x86_64
              COMMAND ${CMAKE_SOURCE_DIR}/tests/check_launcher_image.sh ${SFX_LAUNCHER_DIR}/launcher-x86_64.exe x86-64)
     add_test(NAME release COMMAND ${CMAKE_SOURCE_DIR}/tests/release_test.sh)
+    # The i686 launcher, the default stub, built twice from this tree.
+    add_test(NAME launcher-reproducible
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/launcher_reproducible_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(launcher-reproducible PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endif()

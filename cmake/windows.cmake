@@ -117,9 +117,13 @@ file(GENERATE OUTPUT ${LAUNCHER_PROGRAM} CONTENT "${program_text}")
 add_executable(launcher WIN32 ${LAUNCHER_PROGRAM} resources/launcher.rc)
 target_compile_options(launcher PRIVATE ${LAUNCHER_COMPILE_OPTIONS} -fwhole-program)
 target_compile_definitions(launcher PRIVATE SFX_VERSION="${PROJECT_VERSION}")
+# The linker dates an image by the clock unless told not to: two builds of
+# one commit would differ in the header's TimeDateStamp (and so the
+# checksum), which Windows does not read for a program without bound imports.
+set(REPRODUCIBLE_LINK_OPTIONS -Wl,--no-insert-timestamp)
 target_link_options(launcher PRIVATE
   -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/launcher.ld -nostartfiles -nodefaultlibs -Wl,-e,${ENTRY_SYMBOL} -Wl,--gc-sections -s
-  -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map)
+  -Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map ${REPRODUCIBLE_LINK_OPTIONS})
 target_link_libraries(launcher PRIVATE msvcrt kernel32 user32 gdi32 advapi32 gcc)
 # Linked again when the post-link step changes, so that its work reaches the
 # stub.
@@ -135,7 +139,8 @@ else()
 endif()
 add_executable(starter WIN32 starter/starter_win32.cpp format/shell_arguments.cpp base/command_line.cpp)
 target_compile_options(starter PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
-target_link_options(starter PRIVATE -nostartfiles -nodefaultlibs -Wl,-e,${STARTER_ENTRY} -Wl,--gc-sections -s)
+target_link_options(starter PRIVATE -nostartfiles -nodefaultlibs -Wl,-e,${STARTER_ENTRY} -Wl,--gc-sections -s
+                    ${REPRODUCIBLE_LINK_OPTIONS})
 target_link_libraries(starter PRIVATE msvcrt kernel32 gcc)
 set_target_properties(starter PROPERTIES OUTPUT_NAME starter-${CMAKE_SYSTEM_PROCESSOR})
 
