@@ -3,7 +3,8 @@
 // handle to a name of the run's own beside them ("NAME.sfx-XXXXXXXX"),
 // content, attributes and dates untouched. A run that takes its files back
 // (a stop, a cancel, a failure, the clean-up after the program) puts them
-// back in their place; a run whose files stay (extract-only) deletes them.
+// back in their place; a run whose files stay (extract-only, or one that
+// runs nothing) deletes them.
 #pragma once
 #include <windows.h>
 
