@@ -68,11 +68,12 @@ int AppendArguments(ArgumentReader reader, const wchar_t* typed, wchar_t* scratc
             while (quoteFrom < end && *quoteFrom != '=' && !IsArgumentBlank(*quoteFrom)) ++quoteFrom;
             quoteFrom = quoteFrom < end && *quoteFrom == '=' ? quoteFrom + 1 : scratch;
         }
-        Add(out, L" ", L" " + 1);
+        static const wchar_t kBlank = ' ', kQuote = '"';
+        Add(out, &kBlank, &kBlank + 1);
         Add(out, scratch, quoteFrom);
-        if (separated) Add(out, L"\"", L"\"" + 1);
+        if (separated) Add(out, &kQuote, &kQuote + 1);
         Add(out, quoteFrom, end);
-        if (separated) Add(out, L"\"", L"\"" + 1);
+        if (separated) Add(out, &kQuote, &kQuote + 1);
     }
     if (out->length >= out->room) return -1;
     out->text[out->length] = 0;
