@@ -301,7 +301,9 @@ $wine msiexec /x "$product" /qn </dev/null >/dev/null 2>&1
 # clash; all folders gone afterwards, nothing left in the temporary folder.
 clean_temp
 chmod 444 "$payload/readme.txt"
-build -o "$out/own.exe" --own-folder --run setup.exe --args "/wait=1500 <TD>" "$payload"
+# Without the script's --shared-temp, which --own-folder contradicts.
+"$sfxpack" build --quiet --stub "$launcher" -o "$out/own.exe" --own-folder --run setup.exe --args "/wait=1500 <TD>" \
+  "$payload" >/dev/null
 chmod 644 "$payload/readme.txt"
 own_results=()
 for n in 1 2 3 4; do own_results+=("$($wine winepath.exe -w "$out/own-$n.txt" 2>/dev/null | tr -d '\r')"); done
