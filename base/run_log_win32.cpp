@@ -15,8 +15,8 @@ void LogLine(const char* event, const char* text) {
     if (!gRunLog) return;
     Text line(event);
     line.Append(' ').Append(text);
-    size_t length = FlattenToOneLine(line.Data(), line.Length());
-    line = line.Sub(0, length).Append("\r\n");
+    line.Resize(FlattenToOneLine(line.Data(), line.Length()));
+    line.Append("\r\n");
     DWORD written;
     WriteFile(gRunLog, line.Data(), static_cast<DWORD>(line.Length()), &written, nullptr);
 }

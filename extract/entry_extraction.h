@@ -30,5 +30,7 @@ void CreateDirectoryPath(const Text& directory);
 bool IsDirectory(const Text& path);
 // True when something other than a directory stands at the path.
 bool IsFile(const Text& path);
+// Whether a link or junction stands at the path itself.
+bool IsLink(const Text& path);
 // The failure of a name that can't be a path below the destination.
 [[noreturn]] void RaiseInvalidDirectory();

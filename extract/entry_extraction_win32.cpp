@@ -34,6 +34,11 @@ bool IsFile(const Text& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsLink(const Text& path) {
+    DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 static bool MakeDirectory(const Text& path) {
     WideText wide(path);
     if (!CreateDirectoryW(wide.Data(), nullptr)) return false;

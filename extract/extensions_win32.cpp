@@ -111,20 +111,14 @@ constexpr size_t kLongPathSize = 32768;
 
 bool IsDotOrDotDot(const wchar_t* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
-// The final path of the folder being removed, taken while the run held it,
-// so that its name still led to it.
-struct HeldFinal {
-    wchar_t path[kFinalPathSize];
-    DWORD length;
-};
-
 // `path` holds a folder ending in a backslash, `length` characters, in a
 // buffer of kLongPathSize. Each file and folder is opened for itself, never
 // what a link leads to, and deleted through its handle only when the handle
-// reaches inside the folder: a system that follows a link anyway (Wine
-// reads a link to a file as a plain file) leaves it, logged. Returns
-// whether anything was left on purpose.
-bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
+// reaches inside the folder whose final path is `final`, `finalLength`
+// characters: a system that follows a link anyway (Wine reads a link to a
+// file as a plain file) leaves it, logged. Returns whether anything was
+// left on purpose.
+bool RemoveTree(wchar_t* path, size_t length, const wchar_t* final, DWORD finalLength) {
     if (length + 2 > kLongPathSize) return false;
     path[length] = '*';
     path[length + 1] = 0;
@@ -144,7 +138,7 @@ bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
         if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
             FILE_ATTRIBUTE_DIRECTORY) {
             path[end] = '\\';
-            left |= RemoveTree(path, end + 1, held);
+            left |= RemoveTree(path, end + 1, final, finalLength);
             path[end] = 0;
         }
         HANDLE item = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
@@ -152,7 +146,7 @@ bool RemoveTree(wchar_t* path, size_t length, const HeldFinal& held) {
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         // One a program still holds is tried again.
         if (item == INVALID_HANDLE_VALUE) continue;
-        if (LiesBelow(item, held.path, held.length)) {
+        if (LiesBelow(item, final, finalLength)) {
             DeleteOpenFile(item);
         } else {
             LogLine("left", Utf8FromWide(path + 4).CStr());
@@ -177,16 +171,16 @@ void RemoveOwnFolder() {
         int converted = MultiByteToWideChar(CP_UTF8, 0, gExtensions.ownFolder, -1, path + 4, kLongPathSize - 4);
         length = converted > 1 ? 4 + static_cast<size_t>(converted) - 1 : 0;
     }
-    // Taken while the run may still hold it; a link put at its name once it
-    // was given back proves nothing, and nothing is deleted.
-    static HeldFinal held;
-    held.length = 0;
+    // Taken while the run may still hold it, into the hold's own buffer,
+    // which the hold leaves as it is; a link put at its name once it was
+    // given back proves nothing, and nothing is deleted.
+    DWORD finalLength = 0;
     if (length > 0 && !IsLink(Text(gExtensions.ownFolder))) {
         HANDLE folder = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                     nullptr);
         if (folder != INVALID_HANDLE_VALUE) {
-            held.length = FinalPath(folder, held.path);
+            finalLength = FinalPath(folder, gExtraction.folderFinal);
             CloseHandle(folder);
         }
     }
@@ -197,7 +191,7 @@ void RemoveOwnFolder() {
     // not yet closed), over a second on a slow or busy PC: tried again for up
     // to five seconds before the folder is left.
     for (int attempt = 0; attempt < 50 && length > 0; ++attempt) {
-        bool left = RemoveTree(path, length, held);
+        bool left = RemoveTree(path, length, gExtraction.folderFinal, finalLength);
         path[length - 1] = 0;
         if (left || RemoveDirectoryW(path) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
         path[length - 1] = '\\';

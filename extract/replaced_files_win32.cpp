@@ -146,8 +146,7 @@ void RemoveMadeFolders() { EndMadeFolders(FolderEnd::kRemoved); }
 void ForgetMadeFolders() { EndMadeFolders(FolderEnd::kKept); }
 
 void RecordMadeFolder(const wchar_t* path) {
-    size_t length = 0;
-    while (path[length]) ++length;
+    auto length = static_cast<size_t>(lstrlenW(path));
     auto* folder = static_cast<MadeFolder*>(AllocateOrFail(sizeof(MadeFolder) + length * sizeof(wchar_t)));
     memcpy(folder->path, path, (length + 1) * sizeof(wchar_t));
     folder->next = gExtraction.madeFolders;

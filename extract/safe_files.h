@@ -22,9 +22,6 @@ struct FileIdentity {
 void HoldExtractionFolder(const Text& folder);
 void ReleaseExtractionFolder();
 
-// Whether a link or junction stands at `path` itself.
-bool IsLink(const Text& path);
-
 // The final path of an open file or folder ("\\?\C:\...") in `buffer`, of
 // kFinalPathSize characters; 0 characters when it can't be had or is
 // longer than any path the run builds.

@@ -8,11 +8,6 @@
 #include "base/wide_text_win32.h"
 #include "extract/extensions.h"
 
-bool IsLink(const Text& path) {
-    DWORD attributes = GetFileAttributesW(WideText(path).Data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 DWORD FinalPath(HANDLE handle, wchar_t* buffer) {
     DWORD length = GetFinalPathNameByHandleW(handle, buffer, kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     return length < kFinalPathSize ? length : 0;
